@@ -1,0 +1,102 @@
+#include "game_fixture.h"
+
+#include <cmath>
+
+namespace {
+
+// StartGame draws, in order: the target's place (two draws), the ball's angle, then its place.
+void ScriptBallStart(ScriptedRandom& random, int angleDraw, int left = 100, int top = 100) {
+    random.script = {0, 0, angleDraw, left, top};
+}
+
+TEST_F(GameFixture, AStraightDownStartStaysJustBelowFourAndStepsThreePixels) {
+    ScriptBallStart(random(), 45, 200, 100);
+    PressNewGame();
+    EXPECT_DOUBLE_EQ(game().BallDy(), 3.999999999999996);
+    EXPECT_LT(game().BallDy(), 4.0);
+    EXPECT_LT(std::abs(game().BallDx()), 1e-6);
+    EXPECT_EQ(game().Ball->Left(), 203);
+    EXPECT_EQ(game().Ball->Top(), 103);
+    Tick();
+    EXPECT_EQ(game().Ball->Left(), 203);
+    EXPECT_EQ(game().Ball->Top(), 106);
+}
+
+struct AngleCase {
+    int degrees;
+    bool fallsStraight;
+};
+
+class BallAngleTest : public GameFixture, public ::testing::WithParamInterface<AngleCase> {};
+
+TEST_P(BallAngleTest, AnglesFrom76To104FallStraightDown) {
+    ScriptBallStart(random(), GetParam().degrees - 45);
+    PressNewGame();
+    EXPECT_EQ(std::abs(game().BallDx()) < 1.0, GetParam().fallsStraight) << "dx " << game().BallDx();
+    EXPECT_GT(game().BallDy(), 0.0) << "every start goes downwards";
+    const int left = game().Ball->Left();
+    Tick();
+    EXPECT_EQ(game().Ball->Left() == left, GetParam().fallsStraight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, BallAngleTest,
+                         ::testing::Values(AngleCase{45, false}, AngleCase{75, false}, AngleCase{76, true},
+                                           AngleCase{90, true}, AngleCase{104, true}, AngleCase{105, false},
+                                           AngleCase{134, false}));
+
+TEST_F(GameFixture, TheBallStartsAtLeastThreePixelsFromEveryEdge) {
+    for (const int draw : {0, 1 << 30}) {
+        random().script = {0, 0, 0, draw, draw};
+        PressNewGame();
+        const int left = game().Ball->Left();
+        const int top = game().Ball->Top();
+        EXPECT_GE(left, 3);
+        EXPECT_GE(top, 3);
+        EXPECT_LE(left + game().Ball->Width(), game().ClientWidth() - 4);
+        EXPECT_LE(top + game().Ball->Height(), game().ClientHeight() - 4);
+        game().panGame->SetVisible(true);
+    }
+}
+
+struct BounceCase {
+    const char* name;
+    int left;
+    int top;
+    bool bouncesX;
+    bool bouncesY;
+};
+
+class BounceTest : public GameFixture, public ::testing::WithParamInterface<BounceCase> {};
+
+// A bounce draws only when it fires, horizontal first; it reverses the speed and adds (r - 50) / 50.
+TEST_P(BounceTest, BouncesDrawOnlyWhenTheyFireHorizontalFirst) {
+    ScriptBallStart(random(), 45 + 30); // 120 degrees: left and down
+    PressNewGame();
+    const auto& c = GetParam();
+    game().Ball->SetLeft(c.left);
+    game().Ball->SetTop(c.top);
+    const double dx = game().BallDx();
+    const double dy = game().BallDy();
+    random().asked.clear();
+    random().script = {0, 99};
+    Tick();
+
+    std::vector<int> expected;
+    if (c.bouncesX)
+        expected.push_back(100);
+    if (c.bouncesY)
+        expected.push_back(100);
+    EXPECT_EQ(random().asked, expected) << c.name;
+    const double firstAmount = -1.0;
+    const double secondAmount = c.bouncesX ? 0.98 : -1.0;
+    EXPECT_DOUBLE_EQ(game().BallDx(), c.bouncesX ? firstAmount - dx : dx) << c.name;
+    EXPECT_DOUBLE_EQ(game().BallDy(), c.bouncesY ? secondAmount - dy : dy) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, BounceTest,
+                         ::testing::Values(BounceCase{"open field", 300, 300, false, false},
+                                           BounceCase{"left edge", 2, 300, true, false},
+                                           BounceCase{"bottom edge", 300, 768 - 29 - 4, false, true},
+                                           BounceCase{"corner", 2, 768 - 29 - 4, true, true}));
+
+} // namespace

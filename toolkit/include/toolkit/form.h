@@ -1,0 +1,72 @@
+#pragma once
+
+#include "toolkit/publication.h"
+#include "toolkit/win_control.h"
+
+#include <memory>
+
+namespace toolkit {
+
+enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+class FormWindow;
+
+// A top-level window built from the layout resource named after its class. Its Left and Top are
+// screen coordinates; its controls lie in its client area.
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle style) { borderStyle_ = style; }
+    TWindowState WindowState() const { return windowState_; }
+    void SetWindowState(TWindowState state) { windowState_ = state; }
+
+    // The resolution and the form font's text height the layout was designed at.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
+    int TextHeight() const { return textHeight_; }
+    void SetTextHeight(int textHeight) { textHeight_ = textHeight; }
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+
+    // Shows the form once: OnShow runs, then the window appears in its window state.
+    void Show();
+    // Closes the form. Closing the main form ends the message loop.
+    void Close();
+    bool Closed() const { return closed_; }
+
+    // The fields and handlers the layout may name.
+    virtual void Publish(Publication& publication);
+
+    // Called by the toolkit.
+    void SetBounds(int left, int top, int width, int height) override;
+    void Paint(Canvas& canvas) const override;
+    void InvalidateClientRect(const TRect& rect);
+    void DoCreate();
+    FormWindow& Window() { return *window_; }
+    const FormWindow& Window() const { return *window_; }
+
+protected:
+    void VisibilityChanged() override;
+
+private:
+    TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
+    TWindowState windowState_ = TWindowState::wsNormal;
+    int pixelsPerInch_ = 96;
+    int textHeight_ = 13;
+    bool closed_ = false;
+    std::unique_ptr<FormWindow> window_;
+};
+
+// Builds a form of class T from its layout and runs OnCreate, without making it the main form.
+std::unique_ptr<TForm> LoadFormLayout(std::unique_ptr<TForm> form);
+template <class T> std::unique_ptr<T> CreateLoadedForm() {
+    auto form = LoadFormLayout(std::make_unique<T>(nullptr));
+    return std::unique_ptr<T>(static_cast<T*>(form.release()));
+}
+
+} // namespace toolkit

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "toolkit/component.h"
+#include "toolkit/events.h"
+
+namespace toolkit {
+
+// Fires OnTimer every Interval milliseconds while enabled. Ticks are window messages: a timer that
+// falls behind fires once and goes on from then, it never delivers a backlog.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* owner) : TComponent(owner) {}
+    ~TTimer() override;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    int Interval() const { return interval_; }
+    void SetInterval(int interval);
+    const TNotifyEvent& OnTimer() const { return onTimer_; }
+    void SetOnTimer(TNotifyEvent handler);
+
+    // Called by the message loop when the deadline has come.
+    void Fire();
+
+private:
+    void UpdateSchedule();
+
+    bool enabled_ = true;
+    int interval_ = 1000;
+    TNotifyEvent onTimer_;
+};
+
+} // namespace toolkit

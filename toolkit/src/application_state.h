@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app_internals.h"
+#include "font_cache.h"
+#include "timer_queue.h"
+#include "toolkit/application.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace toolkit {
+
+class ApplicationState {
+public:
+    FontCache fonts;
+    TimerQueue timers;
+    std::map<std::uint32_t, WindowEventTarget*> windows;
+    WindowEventTarget* modal = nullptr;
+    std::unique_ptr<DialogPresenter> dialogs;
+    TApplication::Clock clock = [] { return std::chrono::steady_clock::now(); };
+    std::vector<std::unique_ptr<TForm>> forms;
+    std::map<std::uint32_t, detail::NoticeReceiver> noticeReceivers;
+    std::uint32_t nextNoticeReceiver = 1;
+    std::uint32_t noticeEventType = 0;
+    bool videoStarted = false;
+    bool fontsStarted = false;
+    bool showingException = false;
+};
+
+// The box implementation that opens a window of its own for each box.
+std::unique_ptr<DialogPresenter> MakeWindowDialogPresenter();
+
+} // namespace toolkit

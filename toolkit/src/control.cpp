@@ -1,0 +1,197 @@
+#include "toolkit/control.h"
+
+#include "canvas.h"
+#include "form_window.h"
+#include "toolkit/form.h"
+#include "toolkit/win_control.h"
+
+namespace toolkit {
+
+TControl::~TControl() {
+    if (TForm* form = OwningForm(); form && form != this)
+        form->Window().ControlGone(this);
+    if (parent_) {
+        InvalidateRect(bounds_);
+        parent_->RemoveChild(this);
+    }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    const TRect next = TRect::FromSize(left, top, width < 0 ? 0 : width, height < 0 ? 0 : height);
+    if (next == bounds_)
+        return;
+    InvalidateRect(bounds_);
+    bounds_ = next;
+    InvalidateRect(bounds_);
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible_ == visible)
+        return;
+    InvalidateRect(bounds_);
+    visible_ = visible;
+    InvalidateRect(bounds_);
+    if (!visible)
+        if (TForm* form = OwningForm(); form && form != this)
+            form->Window().ControlGone(this);
+    VisibilityChanged();
+}
+
+void TControl::SetEnabled(bool enabled) {
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    if (!enabled)
+        if (TForm* form = OwningForm(); form && form != this)
+            form->Window().ControlGone(this);
+    Invalidate();
+}
+
+void TControl::SetCaption(std::string caption) {
+    if (caption_ == caption)
+        return;
+    caption_ = std::move(caption);
+    CaptionChanged();
+}
+
+void TControl::SetFont(const TFont& font) {
+    parentFont_ = false;
+    if (font_ == font)
+        return;
+    font_ = font;
+    FontChanged();
+}
+
+void TControl::SetParentFont(bool parentFont) {
+    parentFont_ = parentFont;
+    if (parentFont && parent_)
+        ParentFontChanged(parent_->Font());
+}
+
+void TControl::ParentFontChanged(const TFont& parentFont) {
+    if (!parentFont_ || font_ == parentFont)
+        return;
+    font_ = parentFont;
+    FontChanged();
+}
+
+void TControl::SetColor(TColor color) {
+    parentColor_ = false;
+    if (color_ == color)
+        return;
+    color_ = color;
+    Invalidate();
+}
+
+void TControl::SetParentColor(bool parentColor) {
+    parentColor_ = parentColor;
+    Invalidate();
+}
+
+TColor TControl::EffectiveColor() const {
+    return parentColor_ && parent_ ? parent_->EffectiveColor() : color_;
+}
+
+void TControl::SetAlign(TAlign align) {
+    align_ = align;
+    if (parent_)
+        parent_->Realign();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent_ == parent)
+        return;
+    if (parent_) {
+        InvalidateRect(bounds_);
+        parent_->RemoveChild(this);
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->InsertChild(this);
+        if (parentFont_)
+            ParentFontChanged(parent_->Font());
+        InvalidateRect(bounds_);
+    }
+}
+
+bool TControl::Showing() const {
+    for (const TControl* control = this; control; control = control->parent_)
+        if (!control->visible_)
+            return false;
+    return true;
+}
+
+bool TControl::TakesMouse() const {
+    for (const TControl* control = this; control; control = control->parent_)
+        if (!control->visible_ || !control->enabled_)
+            return false;
+    return true;
+}
+
+TPoint TControl::FormOrigin() const {
+    TPoint origin;
+    for (const TControl* control = this; control && control->parent_; control = control->parent_) {
+        origin.X += control->bounds_.Left;
+        origin.Y += control->bounds_.Top;
+    }
+    return origin;
+}
+
+TForm* TControl::OwningForm() const {
+    const TControl* top = this;
+    while (top->parent_)
+        top = top->parent_;
+    return dynamic_cast<TForm*>(const_cast<TControl*>(top));
+}
+
+void TControl::Invalidate() const {
+    InvalidateRect(bounds_);
+}
+
+// Clips the rectangle, given in the parent's coordinates, through every ancestor up to the form.
+void TControl::InvalidateRect(const TRect& parentRect) const {
+    if (!parent_ || parentRect.IsEmpty() || !visible_)
+        return;
+    TRect rect = parentRect;
+    const TControl* container = parent_;
+    while (container->parent_) {
+        if (!container->visible_)
+            return;
+        rect = rect.Intersection(TRect::FromSize(0, 0, container->Width(), container->Height()))
+                   .Offset(container->Left(), container->Top());
+        container = container->parent_;
+    }
+    if (auto* form = dynamic_cast<TForm*>(const_cast<TControl*>(container)))
+        form->InvalidateClientRect(rect);
+}
+
+void TControl::Paint(Canvas&) const {}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseDown)
+        OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseUp)
+        OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState, int, int) {}
+
+void TControl::Click() {
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::ScaleBy(int multiplier, int divisor) {
+    SetBounds(MulDiv(Left(), multiplier, divisor), MulDiv(Top(), multiplier, divisor),
+              MulDiv(Width(), multiplier, divisor), MulDiv(Height(), multiplier, divisor));
+    if (!parentFont_) {
+        TFont scaled = font_;
+        scaled.Height = MulDiv(font_.Height, multiplier, divisor);
+        SetFont(scaled);
+    }
+}
+
+} // namespace toolkit

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app_internals.h"
+#include "rendered_text.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace toolkit {
+
+// A modal box in a window of its own, centred on the screen: an optional error symbol, the text,
+// and one OK button that Enter, Space and Escape press too. While it is up, the other windows keep
+// painting and timers and notices keep arriving, but their input is dropped.
+class DialogWindow : public WindowEventTarget {
+public:
+    explicit DialogWindow(const DialogRequest& request);
+    ~DialogWindow() override;
+    DialogWindow(const DialogWindow&) = delete;
+    DialogWindow& operator=(const DialogWindow&) = delete;
+
+    // Returns when the box has been closed.
+    void RunModal();
+
+    void HandleEvent(const SDL_Event& event) override;
+    void PaintIfDirty() override;
+
+private:
+    void Layout();
+    void SetButtonState(bool hot, bool held);
+
+    DialogRequest request_;
+    std::vector<std::unique_ptr<RenderedText>> lines_;
+    SDL_Surface* symbol_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    std::uint32_t id_ = 0;
+    TRect textArea_;
+    TRect button_;
+    int width_ = 0;
+    int height_ = 0;
+    bool hot_ = false;
+    bool held_ = false;
+    bool dirty_ = true;
+    bool closed_ = false;
+};
+
+} // namespace toolkit

@@ -1,0 +1,234 @@
+#include "form_window.h"
+
+#include "canvas.h"
+#include "icon.h"
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+#include "toolkit/sysutils.h"
+
+#include <SDL.h>
+#include <string>
+
+namespace toolkit {
+
+namespace {
+
+constexpr std::size_t kMostDirtyRects = 16;
+
+std::optional<TMouseButton> ButtonFrom(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return TMouseButton::mbLeft;
+    case SDL_BUTTON_RIGHT:
+        return TMouseButton::mbRight;
+    case SDL_BUTTON_MIDDLE:
+        return TMouseButton::mbMiddle;
+    case SDL_BUTTON_X1:
+        return TMouseButton::mbExtra1;
+    case SDL_BUTTON_X2:
+        return TMouseButton::mbExtra2;
+    default:
+        return std::nullopt;
+    }
+}
+
+TShiftState ShiftNow(Uint32 buttons, bool doubleClick) {
+    TShiftState shift;
+    const SDL_Keymod keys = SDL_GetModState();
+    if (keys & KMOD_SHIFT)
+        shift.Add(TShiftFlag::ssShift);
+    if (keys & KMOD_ALT)
+        shift.Add(TShiftFlag::ssAlt);
+    if (keys & KMOD_CTRL)
+        shift.Add(TShiftFlag::ssCtrl);
+    if (buttons & SDL_BUTTON_LMASK)
+        shift.Add(TShiftFlag::ssLeft);
+    if (buttons & SDL_BUTTON_RMASK)
+        shift.Add(TShiftFlag::ssRight);
+    if (buttons & SDL_BUTTON_MMASK)
+        shift.Add(TShiftFlag::ssMiddle);
+    if (doubleClick)
+        shift.Add(TShiftFlag::ssDouble);
+    return shift;
+}
+
+} // namespace
+
+FormWindow::FormWindow(TForm& form) : form_(form), mouse_(form) {}
+
+FormWindow::~FormWindow() {
+    Destroy();
+}
+
+void FormWindow::Create() {
+    if (window_)
+        return;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    const bool borderless = form_.BorderStyle() == TBorderStyle::bsNone;
+    if (borderless)
+        flags |= SDL_WINDOW_BORDERLESS;
+    if (form_.WindowState() == TWindowState::wsMaximized)
+        flags |= borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_MAXIMIZED;
+    else if (form_.WindowState() == TWindowState::wsMinimized)
+        flags |= SDL_WINDOW_MINIMIZED;
+    if (form_.BorderStyle() == TBorderStyle::bsSizeable || form_.BorderStyle() == TBorderStyle::bsSizeToolWin)
+        flags |= SDL_WINDOW_RESIZABLE;
+
+    window_ = SDL_CreateWindow(Application().Title().c_str(), form_.Left(), form_.Top(), form_.Width(),
+                               form_.Height(), flags);
+    if (!window_)
+        throw EDisplayError(std::string("Das Fenster kann nicht geöffnet werden: ") + SDL_GetError());
+    id_ = SDL_GetWindowID(window_);
+    detail::RegisterWindow(id_, this);
+    if (SDL_Surface* icon = LoadProgramIcon()) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+    SDL_ShowWindow(window_);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    followingNativeSize_ = true;
+    form_.SetBounds(form_.Left(), form_.Top(), width, height);
+    followingNativeSize_ = false;
+    Invalidate(ClientBounds());
+}
+
+void FormWindow::Destroy() {
+    if (!window_)
+        return;
+    detail::UnregisterWindow(id_);
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    dirty_.clear();
+}
+
+void FormWindow::ApplyBounds(const TRect& screenBounds) {
+    if (!window_ || followingNativeSize_)
+        return;
+    SDL_SetWindowPosition(window_, screenBounds.Left, screenBounds.Top);
+    SDL_SetWindowSize(window_, screenBounds.Width(), screenBounds.Height());
+}
+
+TRect FormWindow::ClientBounds() const {
+    return TRect::FromSize(0, 0, form_.ClientWidth(), form_.ClientHeight());
+}
+
+// Overlapping rectangles merge; many small ones collapse into their bounding box.
+void FormWindow::Invalidate(const TRect& clientRect) {
+    if (!window_ || clientRect.IsEmpty())
+        return;
+    TRect rect = clientRect;
+    for (auto existing = dirty_.begin(); existing != dirty_.end();) {
+        if (existing->Intersects(rect)) {
+            rect = rect.Union(*existing);
+            existing = dirty_.erase(existing);
+        } else {
+            ++existing;
+        }
+    }
+    dirty_.push_back(rect);
+    if (dirty_.size() > kMostDirtyRects) {
+        TRect all;
+        for (const TRect& each : dirty_)
+            all = all.Union(each);
+        dirty_.assign(1, all);
+    }
+}
+
+void FormWindow::PaintIfDirty() {
+    if (!window_ || dirty_.empty())
+        return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        dirty_.clear();
+        return;
+    }
+    const TRect surfaceRect = TRect::FromSize(0, 0, surface->w, surface->h);
+    std::vector<SDL_Rect> updated;
+    updated.reserve(dirty_.size());
+    for (const TRect& rect : dirty_) {
+        const TRect clipped = rect.Intersection(surfaceRect);
+        if (clipped.IsEmpty())
+            continue;
+        Canvas canvas(surface, clipped);
+        form_.PaintTree(canvas);
+        updated.push_back({clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+    }
+    dirty_.clear();
+    if (updated.empty())
+        return;
+    SDL_UpdateWindowSurfaceRects(window_, updated.data(), static_cast<int>(updated.size()));
+    ++paintCount_;
+}
+
+std::optional<TColor> FormWindow::PixelAt(TPoint point) const {
+    if (!window_)
+        return std::nullopt;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || point.X < 0 || point.Y < 0 || point.X >= surface->w || point.Y >= surface->h)
+        return std::nullopt;
+    const auto* row =
+        static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(point.Y) * surface->pitch;
+    Uint32 pixel = 0;
+    SDL_memcpy(&pixel, row + static_cast<std::ptrdiff_t>(point.X) * surface->format->BytesPerPixel,
+               surface->format->BytesPerPixel);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return TColor{r, g, b};
+}
+
+void FormWindow::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(event);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const auto button = ButtonFrom(event.button.button);
+        if (!button)
+            break;
+        const TPoint point{event.button.x, event.button.y};
+        const TShiftState shift = ShiftNow(SDL_GetMouseState(nullptr, nullptr), event.button.clicks >= 2);
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            mouse_.Press(*button, shift, point);
+        else
+            mouse_.Release(*button, shift, point);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        mouse_.Move(ShiftNow(event.motion.state, false), {event.motion.x, event.motion.y});
+        break;
+    default:
+        break;
+    }
+}
+
+void FormWindow::HandleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+        Invalidate(ClientBounds());
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        followingNativeSize_ = true;
+        form_.SetBounds(form_.Left(), form_.Top(), event.window.data1, event.window.data2);
+        followingNativeSize_ = false;
+        Invalidate(ClientBounds());
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        followingNativeSize_ = true;
+        form_.SetBounds(event.window.data1, event.window.data2, form_.Width(), form_.Height());
+        followingNativeSize_ = false;
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        mouse_.Leave();
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        form_.Close();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace toolkit

@@ -1,0 +1,52 @@
+#include "toolkit/image.h"
+
+#include "bitmap_impl.h"
+#include "canvas.h"
+
+namespace toolkit {
+
+TImage::TImage(TComponent* owner) : TControl(owner) {
+    picture_.OnChange = [this] { PictureChanged(); };
+}
+
+void TImage::SetStretch(bool stretch) {
+    stretch_ = stretch;
+    Invalidate();
+}
+
+void TImage::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    AdjustSize();
+}
+
+void TImage::SetTransparent(bool transparent) {
+    transparent_ = transparent;
+    Invalidate();
+}
+
+void TImage::PictureChanged() {
+    stretched_.reset();
+    Invalidate();
+    AdjustSize();
+}
+
+void TImage::AdjustSize() {
+    if (autoSize_ && !picture_.Empty())
+        SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
+}
+
+void TImage::Paint(Canvas& canvas) const {
+    const TBitmap* bitmap = picture_.Bitmap();
+    if (!bitmap)
+        return;
+    if (stretch_ && (bitmap->Width() != Width() || bitmap->Height() != Height()) && Width() > 0 &&
+        Height() > 0) {
+        if (!stretched_ || stretched_->Width() != Width() || stretched_->Height() != Height())
+            stretched_ = ScaleBitmap(*bitmap, Width(), Height(), transparent_);
+        bitmap = stretched_.get();
+    }
+    const TBitmap::Impl& pixels = bitmap->Internals();
+    canvas.Draw(transparent_ ? pixels.Keyed() : pixels.Opaque(), 0, 0);
+}
+
+} // namespace toolkit

@@ -1,0 +1,47 @@
+#include "toolkit/label.h"
+
+#include "canvas.h"
+#include "rendered_text.h"
+
+namespace toolkit {
+
+TLabel::TLabel(TComponent* owner) : TControl(owner), text_(std::make_unique<RenderedText>()) {}
+
+TLabel::~TLabel() = default;
+
+void TLabel::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    AdjustSize();
+}
+
+void TLabel::SetTransparent(bool transparent) {
+    if (transparent_ == transparent)
+        return;
+    transparent_ = transparent;
+    Invalidate();
+}
+
+void TLabel::CaptionChanged() {
+    Invalidate();
+    AdjustSize();
+}
+
+void TLabel::FontChanged() {
+    Invalidate();
+    AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+    if (!autoSize_)
+        return;
+    const TTextExtent extent = MeasureText(Font(), Caption());
+    SetBounds(Left(), Top(), extent.Width, extent.Height);
+}
+
+void TLabel::Paint(Canvas& canvas) const {
+    if (!transparent_)
+        canvas.FillRect(TRect::FromSize(0, 0, Width(), Height()), EffectiveColor());
+    canvas.Draw(text_->Surface(Font(), Caption()), 0, 0);
+}
+
+} // namespace toolkit

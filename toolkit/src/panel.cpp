@@ -1,0 +1,46 @@
+#include "toolkit/panel.h"
+
+#include "canvas.h"
+#include "rendered_text.h"
+
+#include <SDL.h>
+
+namespace toolkit {
+
+TPanel::TPanel(TComponent* owner) : TWinControl(owner) {}
+
+void TPanel::SetBevelOuter(TPanelBevel bevel) {
+    bevelOuter_ = bevel;
+    Invalidate();
+}
+
+void TPanel::SetBevelInner(TPanelBevel bevel) {
+    bevelInner_ = bevel;
+    Invalidate();
+}
+
+void TPanel::SetBevelWidth(int width) {
+    bevelWidth_ = width;
+    Invalidate();
+}
+
+void TPanel::Paint(Canvas& canvas) const {
+    TRect rect = TRect::FromSize(0, 0, Width(), Height());
+    canvas.FillRect(rect, EffectiveColor());
+    for (const TPanelBevel bevel : {bevelOuter_, bevelInner_}) {
+        if (bevel == TPanelBevel::bvNone)
+            continue;
+        const bool raised = bevel == TPanelBevel::bvRaised;
+        for (int ring = 0; ring < bevelWidth_; ++ring) {
+            canvas.Edge(rect, raised ? clBtnHighlight : clBtnShadow, raised ? clBtnShadow : clBtnHighlight);
+            rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+        }
+    }
+    if (!Caption().empty()) {
+        RenderedText text;
+        if (SDL_Surface* surface = text.Surface(Font(), Caption()))
+            canvas.Draw(surface, (Width() - surface->w) / 2, (Height() - surface->h) / 2);
+    }
+}
+
+} // namespace toolkit

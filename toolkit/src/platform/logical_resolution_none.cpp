@@ -1,0 +1,9 @@
+#include "logical_resolution.h"
+
+namespace toolkit {
+
+int LogicalResolution() {
+    return 0;
+}
+
+} // namespace toolkit

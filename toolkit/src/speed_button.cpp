@@ -1,0 +1,90 @@
+#include "toolkit/speed_button.h"
+
+#include "canvas.h"
+#include "rendered_text.h"
+
+#include <SDL.h>
+
+namespace toolkit {
+
+TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner), text_(std::make_unique<RenderedText>()) {}
+
+TSpeedButton::~TSpeedButton() = default;
+
+void TSpeedButton::SetFlat(bool flat) {
+    flat_ = flat;
+    Invalidate();
+}
+
+void TSpeedButton::SetState(bool hot, bool held, bool pointerInside) {
+    const bool wasDown = IsDown();
+    const bool wasHot = hot_;
+    hot_ = hot;
+    held_ = held;
+    pointerInside_ = pointerInside;
+    if (wasDown != IsDown() || wasHot != hot_)
+        Invalidate();
+}
+
+void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button == TMouseButton::mbLeft)
+        SetState(true, true, true);
+    TControl::MouseDown(button, shift, x, y);
+}
+
+void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    const bool inside = TRect::FromSize(0, 0, Width(), Height()).Contains({x, y});
+    const bool clicked = button == TMouseButton::mbLeft && held_ && inside;
+    if (button == TMouseButton::mbLeft)
+        SetState(inside, false, inside);
+    TControl::MouseUp(button, shift, x, y);
+    if (clicked)
+        Click();
+}
+
+void TSpeedButton::MouseMove(TShiftState, int x, int y) {
+    const bool inside = TRect::FromSize(0, 0, Width(), Height()).Contains({x, y});
+    SetState(inside, held_, inside);
+}
+
+void TSpeedButton::MouseEnter() {
+    SetState(true, held_, true);
+}
+
+void TSpeedButton::MouseLeave() {
+    SetState(false, held_, false);
+}
+
+void TSpeedButton::VisibilityChanged() {
+    if (!Visible())
+        SetState(false, false, false);
+}
+
+void TSpeedButton::CaptionChanged() {
+    Invalidate();
+}
+
+void TSpeedButton::FontChanged() {
+    Invalidate();
+}
+
+void TSpeedButton::Paint(Canvas& canvas) const {
+    const TRect rect = TRect::FromSize(0, 0, Width(), Height());
+    const bool down = IsDown();
+    if (!flat_)
+        canvas.FillRect(rect, clBtnFace);
+    if (down)
+        canvas.Edge(rect, clBtnShadow, clBtnHighlight);
+    else if (hot_ || !flat_)
+        canvas.Edge(rect, clBtnHighlight, clBtnShadow);
+
+    TFont font = Font();
+    if (!Enabled())
+        font.Color = clGrayText;
+    if (SDL_Surface* text = text_->Surface(font, Caption())) {
+        const int shift = down ? 1 : 0;
+        canvas.Draw(text, (Width() - text->w + 1) / 2 + shift, (Height() - text->h + 1) / 2 + shift);
+    }
+}
+
+} // namespace toolkit
