@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace faces {
+
+// Windows resource script with the program icon and German version information.
+std::string pluffel_resource_script();
+
+} // namespace faces
