@@ -2,6 +2,7 @@
 
 #include "application_state.h"
 #include "form_window.h"
+#include "platform/display_presence.h"
 #include "toolkit/sysutils.h"
 
 #include <SDL.h>
@@ -66,9 +67,21 @@ void TApplication::Initialize() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverRequested = requested && *requested;
+    if (!driverRequested && !DisplayConfigured())
+        throw EDisplayError(
+            "Es ist kein Bildschirm eingerichtet (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt)");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw EDisplayError(std::string("Es kann kein Bildschirm geöffnet werden: ") + SDL_GetError());
     state_->videoStarted = true;
+    // Without a reachable display SDL falls back to drawing off screen, where no player would see us.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverRequested && (driver == "offscreen" || driver == "dummy")) {
+        Shutdown();
+        throw EDisplayError(
+            "Der Bildschirm kann nicht geöffnet werden (DISPLAY oder WAYLAND_DISPLAY prüfen)");
+    }
     if (TTF_Init() != 0)
         throw Exception(std::string("Die Schriften können nicht geladen werden: ") + TTF_GetError());
     state_->fontsStarted = true;
