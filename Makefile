@@ -22,6 +22,7 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitized
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 # The unit tests and one end-to-end game again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitized: deps
@@ -31,3 +32,26 @@ test-sanitized: deps
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
+
+# `make package` builds the Debian package $(BUILD)/pluffel_<version>_<arch>.deb; `make install`
+# installs into $(PREFIX) (and honours DESTDIR).
+PREFIX ?= /usr/local
+.PHONY: package install
+
+package: build
+	cd $(BUILD) && cpack
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Fuzzes the MIDI file reader for FUZZ_SECONDS; what it finds lands in $(BUILD_FUZZ)/crash-*.
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 120
+.PHONY: fuzz fuzz-build
+fuzz-build: deps
+	@CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_FUZZ=ON -DPLUFFEL_TESTS=OFF -DPLUFFEL_SANITIZE=address,undefined >/dev/null
+	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target midi_file_fuzz
+fuzz: fuzz-build
+	@mkdir -p $(BUILD_FUZZ)/corpus
+	$(BUILD_FUZZ)/tests/fuzz/midi_file_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+		-artifact_prefix=$(BUILD_FUZZ)/ $(BUILD_FUZZ)/corpus tests/fuzz/corpus/midi

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "bounded_arithmetic.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
@@ -12,7 +13,6 @@
 #include "toolkit/timer.h"
 
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 using namespace toolkit;
@@ -26,27 +26,6 @@ constexpr std::int32_t kSpeedUpAfter = 10000;
 constexpr std::int32_t kMissesPerGame = 10;
 constexpr int kBallEdge = 3;
 constexpr int kBounceMargin = 2;
-
-// The clocks and the score may grow for as long as a game lasts; they stop at the largest value
-// rather than wrap, which keeps every comparison the rules make.
-std::int32_t SaturatingAdd(std::int32_t value, std::int32_t increment) {
-    const std::int64_t sum = std::int64_t{value} + increment;
-    if (sum > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min())
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(sum);
-}
-
-// A ball whose speed has drifted beyond any screen stays at the far end of the coordinate range.
-int MovedBy(int position, double speed) {
-    const double moved = position + std::trunc(speed);
-    if (moved >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (moved <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(moved);
-}
 
 } // namespace
 

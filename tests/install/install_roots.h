@@ -1,0 +1,37 @@
+#pragma once
+
+#include "temporary_directory.h"
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace install_test {
+
+// The source tree's copies of what gets installed, and the id they are installed under (the name of
+// the one desktop entry in packaging/).
+std::filesystem::path source_dir();
+std::string application_id();
+
+enum class InstallKind { debian_package, cmake_install_tree };
+std::string describe(InstallKind kind);
+inline void PrintTo(InstallKind kind, std::ostream* out) {
+    *out << describe(kind);
+}
+
+// The package extracted into a fresh temporary root (prefix <root>/usr), or the tree that
+// `cmake --install --prefix <tree>/opt/pluffel` made before the tests ran.
+class InstalledCopy {
+public:
+    explicit InstalledCopy(InstallKind kind);
+    const std::filesystem::path& prefix() const { return prefix_; }
+
+private:
+    std::unique_ptr<TemporaryDirectory> root_;
+    std::filesystem::path prefix_;
+};
+
+std::filesystem::path package_folder();
+
+} // namespace install_test

@@ -1,0 +1,174 @@
+#include "child_process.h"
+#include "debian_package.h"
+#include "desktop_entry.h"
+#include "install_roots.h"
+
+#include <array>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <regex>
+#include <sys/stat.h>
+
+namespace install_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto tool_timeout = std::chrono::seconds(60);
+constexpr std::array icon_sizes = {16, 22, 24, 32, 48, 64, 128, 256};
+
+std::string file_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string gunzipped(const fs::path& file) {
+    return run_command({"gzip", "--decompress", "--stdout", file.string()}, tool_timeout).output;
+}
+
+std::string icon_path(int size) {
+    const auto folder = std::to_string(size) + "x" + std::to_string(size);
+    return "share/icons/hicolor/" + folder + "/apps/" + application_id() + ".png";
+}
+
+// Width and height from the IHDR chunk, which a PNG file must start with.
+std::pair<unsigned, unsigned> png_size(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    const auto big_endian = [&](std::size_t at) {
+        unsigned value = 0;
+        for (std::size_t i = at; i < at + 4; ++i)
+            value = value << 8 | static_cast<unsigned char>(bytes[i]);
+        return value;
+    };
+    return {big_endian(16), big_endian(20)};
+}
+
+std::string first_match(const std::string& text, const std::string& pattern) {
+    std::smatch match;
+    return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : std::string{};
+}
+
+class InstalledFiles : public ::testing::TestWithParam<InstallKind> {
+protected:
+    InstalledCopy installed{GetParam()};
+    fs::path prefix = installed.prefix();
+    std::string id = application_id();
+};
+
+TEST_P(InstalledFiles, CopiesEveryFileFromTheSourceTree) {
+    struct Copy {
+        std::string installed;
+        fs::path source;
+        bool gzipped = false;
+    };
+    const fs::path packaging = source_dir() / "packaging";
+    std::vector<Copy> copies = {
+        {"share/applications/" + id + ".desktop", packaging / (id + ".desktop")},
+        {"share/metainfo/" + id + ".metainfo.xml", packaging / (id + ".metainfo.xml")},
+        {"share/pluffel/lustiges_tydl.mid", source_dir() / "music/lustiges_tydl.mid"},
+        {"share/doc/pluffel/copyright", packaging / "copyright"},
+        {"share/man/man6/pluffel.6.gz", packaging / "pluffel.6", true},
+        {"share/man/de/man6/pluffel.6.gz", packaging / "pluffel.de.6", true},
+        {"share/doc/pluffel/changelog.gz", packaging / "changelog", true},
+        {"share/lintian/overrides/pluffel", packaging / "pluffel.lintian-overrides"},
+    };
+    for (const int size : icon_sizes)
+        copies.push_back({icon_path(size),
+                          source_dir() / "resources/icons" / ("pluffel-" + std::to_string(size) + ".png")});
+    for (const auto& copy : copies) {
+        const auto file = prefix / copy.installed;
+        ASSERT_TRUE(fs::is_regular_file(file)) << file;
+        const auto bytes = copy.gzipped ? gunzipped(file) : file_bytes(file);
+        EXPECT_EQ(bytes, file_bytes(copy.source)) << file << " is not a copy of " << copy.source;
+    }
+}
+
+TEST_P(InstalledFiles, IconsHaveTheSizeOfTheirFolder) {
+    for (const int size : icon_sizes) {
+        const auto [width, height] = png_size(file_bytes(prefix / icon_path(size)));
+        EXPECT_EQ(width, static_cast<unsigned>(size)) << icon_path(size);
+        EXPECT_EQ(height, static_cast<unsigned>(size)) << icon_path(size);
+    }
+}
+
+TEST_P(InstalledFiles, ProgramIsAnExecutableOfThisMachine) {
+    const auto program = prefix / "bin/pluffel";
+    struct stat info {};
+    ASSERT_EQ(stat(program.c_str(), &info), 0) << program;
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_EQ(file_bytes(program).substr(0, 4), "\x7f"
+                                                "ELF");
+}
+
+TEST_P(InstalledFiles, DesktopEntryStartsTheInstalledProgramWithTheInstalledIcon) {
+    auto entry = read_desktop_entry(prefix / "share/applications" / (id + ".desktop"));
+    const auto program = entry["Exec"].substr(0, entry["Exec"].find(' '));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / program)) << "Exec=" << entry["Exec"];
+    EXPECT_EQ(entry["Icon"], id) << "the icons are installed as " << id << ".png";
+    EXPECT_EQ(entry["Name"], "Pluffel");
+    EXPECT_EQ(entry["Terminal"], "false");
+    EXPECT_TRUE(entry["Categories"].starts_with("Game;")) << entry["Categories"];
+    for (const char* key : {"Comment", "Comment[de]", "Keywords", "Keywords[de]", "StartupWMClass"})
+        EXPECT_FALSE(entry[key].empty()) << key;
+}
+
+TEST_P(InstalledFiles, MetainfoNamesTheInstalledDesktopEntryAndProgram) {
+    const auto metainfo = file_bytes(prefix / "share/metainfo" / (id + ".metainfo.xml"));
+    EXPECT_EQ(first_match(metainfo, "<id>([^<]+)</id>"), id);
+    const auto launchable = first_match(metainfo, R"(<launchable type="desktop-id">([^<]+)</launchable>)");
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/applications" / launchable)) << launchable;
+    const auto binary = first_match(metainfo, "<binary>([^<]+)</binary>");
+    EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / binary)) << binary;
+    const struct {
+        const char* what;
+        const char* pattern;
+    } required[] = {
+        {"German description", R"(<description>[\s\S]*<p xml:lang="de">)"},
+        {"English description", R"(<description>\s*<p>)"},
+        {"content rating", R"(<content_rating type="oars-1\.1")"},
+        {"release 1.0", R"(<release version="1\.0" date="2026-12-22")"},
+        {"screenshot", R"(<image>https://[^<]+\.png</image>)"},
+        {"metadata license", "<metadata_license>CC0-1.0</metadata_license>"},
+    };
+    for (const auto& [what, pattern] : required)
+        EXPECT_TRUE(std::regex_search(metainfo, std::regex(pattern))) << what;
+}
+
+TEST_P(InstalledFiles, PassesTheFreedesktopValidators) {
+    const std::vector<std::vector<std::string>> validations = {
+        {"desktop-file-validate", (prefix / "share/applications" / (id + ".desktop")).string()},
+        {"appstreamcli", "validate", "--no-net",
+         (prefix / "share/metainfo" / (id + ".metainfo.xml")).string()},
+        // Checks the metainfo together with the desktop entry it names.
+        {"appstreamcli", "validate-tree", "--no-net", prefix.string()},
+    };
+    for (const auto& validation : validations) {
+        const auto result = run_command(validation, tool_timeout);
+        EXPECT_EQ(result.exit_code, 0) << validation[0] << " " << validation[1] << ":\n"
+                                       << result.output << result.errors;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Installed, InstalledFiles,
+                         ::testing::Values(InstallKind::debian_package, InstallKind::cmake_install_tree),
+                         [](const auto& param_info) { return describe(param_info.param); });
+
+TEST(PackageArchive, HoldsOnlyRootOwnedFilesUnderUsrAndOnlyProgramsAreExecutable) {
+    const auto entries = only_package_in(package_folder()).entries();
+    ASSERT_FALSE(entries.empty());
+    for (const auto& entry : entries) {
+        EXPECT_TRUE(entry.path.starts_with("./usr/")) << entry.path;
+        EXPECT_EQ(entry.owner, "root/root") << entry.path;
+        const bool directory = entry.mode.starts_with('d');
+        const bool program = entry.path.starts_with("./usr/bin/") && !directory;
+        const char* expected = directory ? "drwxr-xr-x" : program ? "-rwxr-xr-x" : "-rw-r--r--";
+        EXPECT_EQ(entry.mode, expected) << entry.path;
+    }
+}
+
+} // namespace
+} // namespace install_test

@@ -1,0 +1,67 @@
+#include "bounded_arithmetic.h"
+#include "game_fixture.h"
+
+#include <limits>
+
+namespace {
+
+constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+
+TEST(BoundedArithmetic, CountersStopAtTheirLargestValueInsteadOfWrapping) {
+    struct Case {
+        std::int32_t value, increment, expected;
+    };
+    for (const auto& [value, increment, expected] :
+         {Case{0, 50, 50}, Case{kMax - 50, 50, kMax}, Case{kMax - 49, 50, kMax}, Case{kMax, 500, kMax},
+          Case{kMin, -1, kMin}, Case{-5, 5, 0}})
+        EXPECT_EQ(SaturatingAdd(value, increment), expected) << value << " + " << increment;
+}
+
+TEST(BoundedArithmetic, BallStepsTruncateTowardsZeroAndStayInRange) {
+    struct Case {
+        int position;
+        double speed;
+        int expected;
+    };
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    constexpr int kIntMin = std::numeric_limits<int>::min();
+    for (const auto& [position, speed, expected] :
+         {Case{100, 3.999999999999996, 103}, Case{100, -1.99, 99}, Case{100, 0.98, 100}, Case{100, -0.5, 100},
+          Case{kIntMax - 1, 5.0, kIntMax}, Case{kIntMin + 1, -5.0, kIntMin}, Case{0, 1e300, kIntMax},
+          Case{0, -1e300, kIntMin}})
+        EXPECT_EQ(MovedBy(position, speed), expected) << position << " + " << speed;
+}
+
+// A long game with a hit after every jump: the interval sits at 300 ms for a long time, the clocks
+// and the score grow, and the ball drifts, with the real generator.
+TEST_F(GameFixture, AVeryLongGameKeepsItsRules) {
+    auto scripted = toolkit::ReplaceRandomSource(nullptr);
+    toolkit::SetRandSeed(20261222);
+    PressNewGame();
+    PressTargetAt(28, 28);
+    const int maxLeft = game().ClientWidth() - game().Target->Width() - 1;
+    const int maxTop = game().ClientHeight() - game().Target->Height() - 1;
+    constexpr int kTicks = 300000;
+    int jumps = 0;
+    for (int tick = 1; tick <= kTicks; ++tick) {
+        Tick();
+        if (game().JumpClock() != 0)
+            continue;
+        ++jumps;
+        ASSERT_GE(game().Target->Left(), 0);
+        ASSERT_GE(game().Target->Top(), 0);
+        ASSERT_LE(game().Target->Left(), maxLeft);
+        ASSERT_LE(game().Target->Top(), maxTop);
+        PressTargetAt(28, 28);
+    }
+    EXPECT_EQ(game().Missed(), 0);
+    EXPECT_EQ(game().JumpInterval(), 300);
+    EXPECT_EQ(game().SpeedUpClock(), (kTicks - 3417) * 50);
+    EXPECT_EQ(game().Points(), 500 * (jumps + 1));
+    EXPECT_TRUE(dialogs().shown.empty());
+    EXPECT_TRUE(game().Ball->Visible());
+    toolkit::ReplaceRandomSource(std::move(scripted));
+}
+
+} // namespace
