@@ -35,6 +35,8 @@ void FontCache::Clear() {
     for (auto& [key, font] : fonts_)
         TTF_CloseFont(font);
     fonts_.clear();
+    matches_.clear();
+    FcFini();
 }
 
 const FontCache::Match& FontCache::Lookup(const std::string& name, bool bold, bool italic) {

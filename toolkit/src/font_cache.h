@@ -23,6 +23,7 @@ public:
     TTF_Font* Open(const TFont& font);
     // The file the system maps a face to.
     std::string FileFor(const std::string& name, bool bold, bool italic);
+    // Closes the open fonts and lets the system's font mapping go.
     void Clear();
 
 private:
