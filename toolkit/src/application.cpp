@@ -220,9 +220,12 @@ void TApplication::ShowException(const std::exception& error) {
     state_->showingException = false;
 }
 
+// Every form with a window, not only those the application created: a form built on its own takes
+// the mouse just the same.
 void TApplication::CancelMouseCapture() {
-    for (const auto& form : state_->forms)
-        form->Window().Mouse().CancelCapture();
+    for (const auto& [id, window] : state_->windows)
+        if (auto* formWindow = dynamic_cast<FormWindow*>(window))
+            formWindow->Mouse().CancelCapture();
 }
 
 DialogPresenter& TApplication::Dialogs() {

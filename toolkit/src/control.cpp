@@ -9,7 +9,7 @@ namespace toolkit {
 
 TControl::~TControl() {
     if (TForm* form = OwningForm(); form && form != this)
-        form->Window().ControlGone(this);
+        form->Window().ControlGone(this, MouseRouter::Departure::Destroyed);
     if (parent_) {
         InvalidateRect(bounds_);
         parent_->RemoveChild(this);
@@ -33,7 +33,7 @@ void TControl::SetVisible(bool visible) {
     InvalidateRect(bounds_);
     if (!visible)
         if (TForm* form = OwningForm(); form && form != this)
-            form->Window().ControlGone(this);
+            form->Window().ControlGone(this, MouseRouter::Departure::Hidden);
     VisibilityChanged();
 }
 
@@ -43,7 +43,7 @@ void TControl::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!enabled)
         if (TForm* form = OwningForm(); form && form != this)
-            form->Window().ControlGone(this);
+            form->Window().ControlGone(this, MouseRouter::Departure::Hidden);
     Invalidate();
 }
 
@@ -76,16 +76,18 @@ void TControl::ParentFontChanged(const TFont& parentFont) {
 }
 
 void TControl::SetColor(TColor color) {
+    const TColor shown = EffectiveColor();
     parentColor_ = false;
-    if (color_ == color)
-        return;
     color_ = color;
-    Invalidate();
+    if (shown != color)
+        Invalidate();
 }
 
 void TControl::SetParentColor(bool parentColor) {
+    const TColor shown = EffectiveColor();
     parentColor_ = parentColor;
-    Invalidate();
+    if (shown != EffectiveColor())
+        Invalidate();
 }
 
 TColor TControl::EffectiveColor() const {
@@ -102,6 +104,9 @@ void TControl::SetParent(TWinControl* parent) {
     if (parent_ == parent)
         return;
     if (parent_) {
+        // Leaving the window, with everything on it: it must not keep the mouse there.
+        if (TForm* form = OwningForm(); form && form != this)
+            form->Window().ControlGone(this, MouseRouter::Departure::Hidden);
         InvalidateRect(bounds_);
         parent_->RemoveChild(this);
     }
@@ -148,10 +153,16 @@ void TControl::Invalidate() const {
     InvalidateRect(bounds_);
 }
 
-// Clips the rectangle, given in the parent's coordinates, through every ancestor up to the form.
+// Clips the rectangle, given in the parent's coordinates, through every ancestor up to the form. A
+// form has no parent: what changes on it changes its whole client area.
 void TControl::InvalidateRect(const TRect& parentRect) const {
-    if (!parent_ || parentRect.IsEmpty() || !visible_)
+    if (parentRect.IsEmpty() || !visible_)
         return;
+    if (!parent_) {
+        if (auto* form = dynamic_cast<TForm*>(const_cast<TControl*>(this)))
+            form->InvalidateClientRect(TRect::FromSize(0, 0, Width(), Height()));
+        return;
+    }
     TRect rect = parentRect;
     const TControl* container = parent_;
     while (container->parent_) {

@@ -31,6 +31,7 @@ constexpr TColor kButtonFace{225, 225, 225};
 constexpr TColor kButtonHot{229, 241, 251};
 constexpr TColor kButtonDown{204, 228, 247};
 constexpr TColor kButtonBorder{0, 120, 215};
+constexpr TColor kFrame{128, 128, 128};
 
 const TFont& DialogFont() {
     static const TFont font{"Sans", -13, kText, 0, "DEFAULT_CHARSET"};
@@ -207,6 +208,8 @@ void DialogWindow::PaintIfDirty() {
     Canvas canvas(surface, TRect::FromSize(0, 0, surface->w, surface->h));
     canvas.FillRect(TRect::FromSize(0, 0, width_, height_ - kFooterHeight), kContent);
     canvas.FillRect(TRect::FromSize(0, height_ - kFooterHeight, width_, kFooterHeight), kFooter);
+    // Where no window manager draws a frame, the box still stands apart from a black game.
+    canvas.Edge(TRect::FromSize(0, 0, width_, height_), kFrame, kFrame);
     if (symbol_)
         canvas.Draw(symbol_, kMargin, textArea_.Top + (textArea_.Height() - kSymbolSize) / 2);
 

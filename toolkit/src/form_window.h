@@ -38,7 +38,9 @@ public:
     void HandleEvent(const SDL_Event& event) override;
 
     MouseRouter& Mouse() { return mouse_; }
-    void ControlGone(const TControl* control) { mouse_.ControlGone(control); }
+    void ControlGone(const TControl* control, MouseRouter::Departure departure) {
+        mouse_.ControlGone(control, departure);
+    }
 
     // What the window shows at a point of the client area, once painted.
     std::optional<TColor> PixelAt(TPoint point) const;

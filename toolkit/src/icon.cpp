@@ -29,7 +29,7 @@ struct Entry {
 };
 
 // Only uncompressed 32-bit images with an alpha channel are taken; the AND mask is then redundant.
-SDL_Surface* DecodeEntry(std::span<const std::byte> ico, const Entry& entry) {
+IconImage DecodeEntry(std::span<const std::byte> ico, const Entry& entry) {
     if (entry.offset + entry.length > ico.size() || entry.length < 40)
         throw EInvalidGraphic("Das Programmsymbol ist unvollständig");
     const auto image = ico.subspan(entry.offset, entry.length);
@@ -45,23 +45,19 @@ SDL_Surface* DecodeEntry(std::span<const std::byte> ico, const Entry& entry) {
     if (40 + rowBytes * static_cast<std::size_t>(entry.size) > image.size())
         throw EInvalidGraphic("Das Programmsymbol ist unvollständig");
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, entry.size, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface)
-        throw Exception(std::string("Kein Speicher für das Programmsymbol: ") + SDL_GetError());
+    IconImage icon{entry.size, {}};
+    icon.argb.reserve(static_cast<std::size_t>(entry.size) * static_cast<std::size_t>(entry.size));
     for (int y = 0; y < entry.size; ++y) {
         const std::size_t sourceRow = 40 + rowBytes * static_cast<std::size_t>(entry.size - 1 - y);
-        auto* target = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
-            const std::uint32_t bgra = Read(image, sourceRow + x * 4, 4);
-            SDL_memcpy(target + x * 4, &bgra, 4);
-        }
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x)
+            icon.argb.push_back(Read(image, sourceRow + x * 4, 4));
     }
-    return surface;
+    return icon;
 }
 
 } // namespace
 
-SDL_Surface* ReadIcon(std::span<const std::byte> ico) {
+IconImage ReadIcon(std::span<const std::byte> ico) {
     if (Read(ico, 0, 2) != 0 || Read(ico, 2, 2) != 1)
         throw EInvalidGraphic("Das Programmsymbol ist keine Symboldatei");
     const auto count = Read(ico, 4, 2);
@@ -81,9 +77,20 @@ SDL_Surface* ReadIcon(std::span<const std::byte> ico) {
 }
 
 SDL_Surface* LoadProgramIcon() {
-    for (const Resource& resource : LinkedResources())
-        if (resource.name == "MAINICON")
-            return ReadIcon(resource.data);
+    for (const Resource& resource : LinkedResources()) {
+        if (resource.name != "MAINICON")
+            continue;
+        const IconImage icon = ReadIcon(resource.data);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, icon.size, icon.size, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface)
+            throw Exception(std::string("Kein Speicher für das Programmsymbol: ") + SDL_GetError());
+        for (int y = 0; y < icon.size; ++y)
+            SDL_memcpy(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                       icon.argb.data() + static_cast<std::ptrdiff_t>(y) * icon.size,
+                       static_cast<std::size_t>(icon.size) * 4);
+        return surface;
+    }
     return nullptr;
 }
 

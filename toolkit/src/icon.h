@@ -1,15 +1,23 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <vector>
 
 struct SDL_Surface;
 
 namespace toolkit {
 
-// The program icon, from the ICO resource "MAINICON": its 32 x 32 image (or the largest one), or
-// nullptr when the program has no icon. Throws EInvalidGraphic when the resource is damaged.
+struct IconImage {
+    int size = 0;
+    std::vector<std::uint32_t> argb; // rows top first, alpha in the top byte
+};
+
+// The 32 x 32 image of an ICO file, or its largest one. Throws EInvalidGraphic when it is damaged.
+IconImage ReadIcon(std::span<const std::byte> ico);
+
+// The program icon from the resource "MAINICON", or nullptr when the program has none.
 SDL_Surface* LoadProgramIcon();
-SDL_Surface* ReadIcon(std::span<const std::byte> ico);
 
 } // namespace toolkit

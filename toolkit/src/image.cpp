@@ -10,6 +10,8 @@ TImage::TImage(TComponent* owner) : TControl(owner) {
 }
 
 void TImage::SetStretch(bool stretch) {
+    if (stretch_ == stretch)
+        return;
     stretch_ = stretch;
     Invalidate();
 }
@@ -19,9 +21,20 @@ void TImage::SetAutoSize(bool autoSize) {
     AdjustSize();
 }
 
+// The scaled copy leaves the transparent colour out of its averages only when made for a transparent
+// picture, so it is made again.
 void TImage::SetTransparent(bool transparent) {
+    if (transparent_ == transparent)
+        return;
     transparent_ = transparent;
+    stretched_.reset();
     Invalidate();
+}
+
+// A picture keeps its pixels at any resolution; an image that takes its size from it does too.
+void TImage::ScaleBy(int multiplier, int divisor) {
+    TControl::ScaleBy(multiplier, divisor);
+    AdjustSize();
 }
 
 void TImage::PictureChanged() {

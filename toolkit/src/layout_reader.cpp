@@ -15,6 +15,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace toolkit {
 
@@ -378,10 +379,19 @@ void ScaleForResolution(TForm& form) {
     form.SetFont(font);
     const int textHeight = TextHeightOf(font);
     const int designed = form.TextHeight();
+    // The controls are scaled themselves: anchors must not move them while the window grows for it.
+    const std::vector<TControl*> controls = form.Controls();
+    std::vector<TAnchors> anchors;
+    for (TControl* control : controls) {
+        anchors.push_back(control->Anchors());
+        control->SetAnchors(kDefaultAnchors);
+    }
     form.SetBounds(form.Left(), form.Top(), MulDiv(form.ClientWidth(), textHeight, designed),
                    MulDiv(form.ClientHeight(), textHeight, designed));
-    for (TControl* control : std::vector<TControl*>(form.Controls()))
-        control->ScaleBy(textHeight, designed);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        controls[i]->SetAnchors(anchors[i]);
+        controls[i]->ScaleBy(textHeight, designed);
+    }
     form.SetPixelsPerInch(screen);
     form.SetTextHeight(textHeight);
 }

@@ -2,6 +2,8 @@
 
 #include "toolkit/win_control.h"
 
+#include <utility>
+
 namespace toolkit {
 
 namespace {
@@ -54,6 +56,11 @@ void MouseRouter::Leave() {
     SetHot(nullptr);
 }
 
+void MouseRouter::CancelCapture() {
+    if (TControl* held = std::exchange(capture_, nullptr))
+        held->CancelMode();
+}
+
 void MouseRouter::SetHot(TControl* control) {
     if (control == hot_)
         return;
@@ -65,11 +72,14 @@ void MouseRouter::SetHot(TControl* control) {
         hot_->MouseEnter();
 }
 
-void MouseRouter::ControlGone(const TControl* control) {
+void MouseRouter::ControlGone(const TControl* control, Departure departure) {
     if (IsWithin(capture_, control))
         capture_ = nullptr;
-    if (IsWithin(hot_, control))
-        hot_ = nullptr;
+    if (IsWithin(hot_, control)) {
+        TControl* left = std::exchange(hot_, nullptr);
+        if (departure == Departure::Hidden)
+            left->MouseLeave();
+    }
 }
 
 } // namespace toolkit

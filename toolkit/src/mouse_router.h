@@ -25,9 +25,11 @@ public:
     void Release(TMouseButton button, TShiftState shift, TPoint point);
     void Move(TShiftState shift, TPoint point);
     void Leave();
-    // A control that is hidden, disabled or destroyed, with everything on it, lets go of the mouse.
-    void ControlGone(const TControl* control);
-    void CancelCapture() { capture_ = nullptr; }
+    enum class Departure { Hidden, Destroyed };
+    // A control that is hidden, disabled or destroyed, with everything on it, lets go of the mouse;
+    // one that is only hidden is told the pointer left it, so it shows no hover state later.
+    void ControlGone(const TControl* control, Departure departure);
+    void CancelCapture();
     TControl* Capture() const { return capture_; }
 
 private:

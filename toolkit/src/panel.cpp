@@ -10,16 +10,22 @@ namespace toolkit {
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) {}
 
 void TPanel::SetBevelOuter(TPanelBevel bevel) {
+    if (bevelOuter_ == bevel)
+        return;
     bevelOuter_ = bevel;
     Invalidate();
 }
 
 void TPanel::SetBevelInner(TPanelBevel bevel) {
+    if (bevelInner_ == bevel)
+        return;
     bevelInner_ = bevel;
     Invalidate();
 }
 
 void TPanel::SetBevelWidth(int width) {
+    if (bevelWidth_ == width)
+        return;
     bevelWidth_ = width;
     Invalidate();
 }

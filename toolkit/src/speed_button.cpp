@@ -12,6 +12,8 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner), text_(std::make
 TSpeedButton::~TSpeedButton() = default;
 
 void TSpeedButton::SetFlat(bool flat) {
+    if (flat_ == flat)
+        return;
     flat_ = flat;
     Invalidate();
 }
@@ -53,6 +55,10 @@ void TSpeedButton::MouseEnter() {
 
 void TSpeedButton::MouseLeave() {
     SetState(false, held_, false);
+}
+
+void TSpeedButton::CancelMode() {
+    SetState(hot_, false, pointerInside_);
 }
 
 void TSpeedButton::VisibilityChanged() {

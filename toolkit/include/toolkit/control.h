@@ -111,6 +111,8 @@ public:
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseEnter() {}
     virtual void MouseLeave() {}
+    // The mouse was taken away, by a modal box, while this control held it.
+    virtual void CancelMode() {}
     virtual void Click();
 
     // Parent-font inheritance and layout scaling.

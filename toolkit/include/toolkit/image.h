@@ -23,6 +23,7 @@ public:
     void SetTransparent(bool transparent);
 
     void Paint(Canvas& canvas) const override;
+    void ScaleBy(int multiplier, int divisor) override;
 
 private:
     void PictureChanged();

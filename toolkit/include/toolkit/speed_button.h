@@ -32,6 +32,7 @@ public:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseEnter() override;
     void MouseLeave() override;
+    void CancelMode() override;
 
     bool IsHot() const { return hot_; }
     bool IsDown() const { return held_ && pointerInside_; }
