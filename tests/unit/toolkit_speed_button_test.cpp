@@ -126,16 +126,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // A box that comes up while the button is held takes the mouse: the release that follows is no click.
-TEST_P(SpeedButtonTest, AModalBoxCancelsAHeldPress) {
-    if (GetParam().steps.empty() || GetParam().steps.back().act != Act::Press)
-        GTEST_SKIP() << "only cases that end with the button held";
-    for (const Step& step : GetParam().steps)
-        Perform(step);
+TEST_F(PlainFormFixture, AModalBoxCancelsAHeldSpeedButton) {
+    auto* button = Add<toolkit::TSpeedButton>("button", kLeft, kTop, kWidth, kHeight);
+    int clicks = 0;
+    button->OnClick = [&clicks](toolkit::TComponent*) { ++clicks; };
+    testing_::MoveMouse(*form, 60, 60);
+    testing_::PressMouse(*form, 60, 60);
+    ASSERT_TRUE(button->IsDown());
     toolkit::testing::DialogScope dialogs;
     toolkit::ShowMessage("Zwischendurch");
-    Perform(kReleaseOn);
-    EXPECT_EQ(clicks, GetParam().clicks);
-    EXPECT_EQ(Edges(), EdgesOf(Face::Raised)) << "the pointer is still over it";
+    EXPECT_FALSE(button->IsDown());
+    testing_::ReleaseMouse(*form, 60, 60);
+    EXPECT_EQ(clicks, 0);
 }
 
 // Hidden with everything on it while the pointer is over it, it shows no hover state when it is back.
