@@ -3,6 +3,7 @@
 #include "toolkit/control.h"
 #include "toolkit/sysutils.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,9 @@ class EMCIDeviceError : public Exception {
     using Exception::Exception;
 };
 
+namespace media {
 class MediaDevice;
+}
 
 // Plays a media file through the system's media layer. Every device command takes the one-command
 // notify setting, if one is pending, and drops it:
@@ -28,8 +31,8 @@ class MediaDevice;
 //   Close     only if the setting says so                    used and dropped
 //   Mode, Position, Length, the rewind inside Play           neither used nor dropped
 //
-// Notices arrive on the window thread as OnNotify, with NotifyValue telling how the command ended.
-// The player has no buttons of its own here: it is never drawn.
+// Notices arrive on the window thread as OnNotify, with NotifyValue telling how the command ended;
+// never inside the command call itself. The player has no buttons of its own here: it is never drawn.
 class TMediaPlayer : public TControl {
 public:
     explicit TMediaPlayer(TComponent* owner);
@@ -47,14 +50,15 @@ public:
     TMPNotifyValues NotifyValue() const { return notifyValue_; }
     TNotifyEvent OnNotify;
 
-    // Throw EMCIDeviceError with the media layer's text when the command fails.
+    // Throw EMCIDeviceError with the media layer's text when the command fails. Play and Stop fail
+    // only when no device is open; once it is, what goes wrong with the sound is passed over in silence.
     void Open();
     void Play();
     void Stop();
     void Close();
 
     TMPModes Mode() const;
-    // In milliseconds.
+    // In milliseconds; 0 while no device is open.
     int Position() const;
     int Length() const;
 
@@ -62,6 +66,9 @@ public:
 
 private:
     std::optional<bool> TakeNotify();
+    void CheckOpen() const;
+    void CloseDevice();
+    void Post(TMPNotifyValues outcome);
     void Notice(TMPNotifyValues outcome);
 
     std::string fileName_;
@@ -69,7 +76,8 @@ private:
     bool autoRewind_ = true;
     std::optional<bool> notify_;
     TMPNotifyValues notifyValue_ = TMPNotifyValues::nvSuccessful;
-    std::unique_ptr<MediaDevice> device_;
+    std::optional<std::uint32_t> noticeReceiver_;
+    std::unique_ptr<media::MediaDevice> device_;
 };
 
 } // namespace toolkit

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+namespace toolkit::media {
+
+// Fills one block of interleaved stereo float frames. Runs on the audio thread, with the output locked.
+class AudioSource {
+public:
+    virtual void Render(float* frames, int frameCount) = 0;
+
+protected:
+    ~AudioSource() = default;
+};
+
+// An SDL audio device at 44100 Hz, stereo, float, whose callback asks a source for every block. Where
+// the system's output cannot be opened, SDL's dummy driver takes its place: silent, but in real time,
+// so the music still ends and repeats on time. SDL's audio starts with the first output and ends with
+// the last.
+class AudioOutput {
+public:
+    static constexpr int kSampleRate = 44100;
+    static constexpr int kChannels = 2;
+    static constexpr int kBlockFrames = 1024;
+
+    // Opens the device paused. Throws MediaError when not even the dummy driver opens.
+    AudioOutput();
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    // From here on the source renders every block, until the output closes.
+    void Start(AudioSource& source);
+
+    // Keeps the audio thread out: everything the source touches while rendering is touched from the
+    // window thread only under this lock.
+    class Lock {
+    public:
+        explicit Lock(const AudioOutput& output);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        std::uint32_t device_;
+    };
+
+private:
+    static void Callback(void* output, std::uint8_t* stream, int length);
+
+    std::uint32_t device_ = 0;
+    AudioSource* source_ = nullptr;
+};
+
+} // namespace toolkit::media

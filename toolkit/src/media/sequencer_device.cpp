@@ -1,0 +1,179 @@
+#include "sequencer_device.h"
+
+#include "fluid_process_setup.h"
+#include "media_error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fluidsynth.h>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace toolkit::media {
+
+namespace {
+
+constexpr int kSustainPedal = 64;
+constexpr int kResetAllControllers = 121;
+constexpr int kAllChannels = -1;
+
+int RoundedMs(double ms) {
+    return static_cast<int>(std::lround(std::clamp(ms, 0.0, double{std::numeric_limits<int>::max()})));
+}
+
+} // namespace
+
+void SequencerDevice::FluidDeleter::operator()(fluid_settings_t* settings) const {
+    delete_fluid_settings(settings);
+}
+void SequencerDevice::FluidDeleter::operator()(fluid_synth_t* synth) const {
+    delete_fluid_synth(synth);
+}
+void SequencerDevice::FluidDeleter::operator()(fluid_player_t* player) const {
+    delete_fluid_player(player);
+}
+
+SequencerDevice::SequencerDevice(MidiFile file, const std::filesystem::path& soundFont, CompletionSink sink)
+    : file_(std::move(file)), lengthMs_(RoundedMs(file_.tempo.TickToMs(file_.lengthTicks))),
+      sink_(std::move(sink)) {
+    // A piece of no length ends the moment it starts: a handler that plays it again on every end
+    // notice would never let the message loop rest.
+    if (file_.lengthTicks == 0)
+        throw MediaError("Die MIDI-Datei dauert 0 ms, da gibt es nichts abzuspielen");
+    PrepareFluidSynthProcess();
+    output_ = std::make_unique<AudioOutput>();
+    settings_.reset(new_fluid_settings());
+    if (!settings_)
+        throw MediaError("Der Synthesizer kann nicht eingerichtet werden");
+    fluid_settings_setnum(settings_.get(), "synth.sample-rate", AudioOutput::kSampleRate);
+    // A game tune has a handful of voices: more cores only add threads.
+    fluid_settings_setint(settings_.get(), "synth.cpu-cores", 1);
+    synth_.reset(new_fluid_synth(settings_.get()));
+    if (!synth_)
+        throw MediaError("Der Synthesizer kann nicht gestartet werden");
+    if (fluid_synth_sfload(synth_.get(), soundFont.c_str(), 1) == FLUID_FAILED)
+        throw MediaError("Die SoundFont-Datei kann nicht geladen werden: " + soundFont.string());
+    LoadPlayer();
+    if (!player_)
+        throw MediaError("Der MIDI-Spieler kann nicht angelegt werden");
+    output_->Start(*this);
+}
+
+SequencerDevice::~SequencerDevice() {
+    const AudioOutput::Lock lock(*output_);
+    Complete(Completion::Aborted);
+    HaltPlayer();
+}
+
+void SequencerDevice::Play(bool notify) {
+    const AudioOutput::Lock lock(*output_);
+    Complete(Completion::Superseded);
+    if (!player_) {
+        if (notify)
+            sink_(Completion::Failure);
+        return;
+    }
+    if (tick_ >= file_.lengthTicks) {
+        // Nothing is left to play: the play ends as it starts.
+        if (notify)
+            sink_(Completion::Successful);
+        return;
+    }
+    noticePending_ = notify;
+    if (playing_)
+        return;
+    playing_ = true;
+    fluid_player_play(player_.get());
+}
+
+void SequencerDevice::Stop() {
+    const AudioOutput::Lock lock(*output_);
+    Complete(Completion::Aborted);
+    HaltPlayer();
+}
+
+void SequencerDevice::SeekToStart() {
+    const AudioOutput::Lock lock(*output_);
+    Complete(Completion::Aborted);
+    HaltPlayer();
+    // A player of its own for every pass: one that has run to its end would read the piece anew on the
+    // audio thread and start from a tick of its own choosing. Controllers left set by the end of the
+    // piece would colour the next pass.
+    const int channels = fluid_synth_count_midi_channels(synth_.get());
+    for (int channel = 0; channel < channels; ++channel)
+        fluid_synth_cc(synth_.get(), channel, kResetAllControllers, 0);
+    LoadPlayer();
+}
+
+bool SequencerDevice::Playing() const {
+    const AudioOutput::Lock lock(*output_);
+    return playing_;
+}
+
+int SequencerDevice::PositionMs() const {
+    const AudioOutput::Lock lock(*output_);
+    return RoundedMs(file_.tempo.TickToMs(tick_));
+}
+
+void SequencerDevice::Render(float* frames, int frameCount) {
+    fluid_synth_write_float(synth_.get(), frameCount, frames, 0, AudioOutput::kChannels, frames, 1,
+                            AudioOutput::kChannels);
+}
+
+int SequencerDevice::OnTick(void* device, int tick) {
+    auto& self = *static_cast<SequencerDevice*>(device);
+    if (!self.playing_)
+        return FLUID_OK;
+    const auto reached = static_cast<std::uint64_t>(std::max(tick, 0));
+    if (reached < self.file_.lengthTicks) {
+        self.tick_ = reached;
+        return FLUID_OK;
+    }
+    // The piece ends at its length exactly, whichever tick this step reached. This player is done with:
+    // the next pass from the start gets a new one.
+    self.playing_ = false;
+    self.tick_ = self.file_.lengthTicks;
+    fluid_player_stop(self.player_.get());
+    self.ReleaseNotes();
+    self.Complete(Completion::Successful);
+    return FLUID_OK;
+}
+
+void SequencerDevice::LoadPlayer() {
+    player_.reset();
+    tick_ = 0;
+    player_.reset(new_fluid_player(synth_.get()));
+    if (!player_)
+        return;
+    fluid_player_set_tick_callback(player_.get(), &SequencerDevice::OnTick, this);
+    // The clean copy, never the file: FluidSynth reads it on the audio thread at the first block played.
+    if (fluid_player_add_mem(player_.get(), file_.smf.data(), file_.smf.size()) != FLUID_OK)
+        player_.reset();
+}
+
+void SequencerDevice::HaltPlayer() {
+    if (!playing_)
+        return;
+    playing_ = false;
+    fluid_player_stop(player_.get());
+    // The player's own stop seeks to its current tick; one past its last would break the next play.
+    const auto total = static_cast<std::uint64_t>(std::max(fluid_player_get_total_ticks(player_.get()), 0));
+    fluid_player_seek(player_.get(), static_cast<int>(std::min(tick_, total)));
+    ReleaseNotes();
+}
+
+void SequencerDevice::ReleaseNotes() {
+    // A held pedal would keep the notes sounding after the stop.
+    const int channels = fluid_synth_count_midi_channels(synth_.get());
+    for (int channel = 0; channel < channels; ++channel)
+        fluid_synth_cc(synth_.get(), channel, kSustainPedal, 0);
+    fluid_synth_all_notes_off(synth_.get(), kAllChannels);
+}
+
+void SequencerDevice::Complete(Completion outcome) {
+    if (std::exchange(noticePending_, false))
+        sink_(outcome);
+}
+
+} // namespace toolkit::media

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "audio_output.h"
+#include "media_device.h"
+#include "midi_file.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fluidsynth/types.h>
+#include <memory>
+
+namespace toolkit::media {
+
+// Plays a validated Standard MIDI File through FluidSynth into an audio output of its own.
+//
+// FluidSynth's player and its render path take no lock, so every call into them from the window thread
+// holds the output's lock, which the audio callback holds while it renders. The same lock guards the
+// state below that the audio thread changes when the piece ends.
+//
+// The end is the tick of the file's last End of Track, seen by the player's tick callback within one
+// 64-frame step: the player's own end comes seconds late, or never while a note hangs.
+class SequencerDevice final : public MediaDevice, private AudioSource {
+public:
+    // Throws MediaError for a piece of no length, or when the output, the synthesizer or the sound font
+    // cannot be set up.
+    SequencerDevice(MidiFile file, const std::filesystem::path& soundFont, CompletionSink sink);
+    ~SequencerDevice() override;
+
+    void Play(bool notify) override;
+    void Stop() override;
+    void SeekToStart() override;
+
+    bool Playing() const override;
+    int PositionMs() const override;
+    int LengthMs() const override { return lengthMs_; }
+
+private:
+    struct FluidDeleter {
+        void operator()(fluid_settings_t* settings) const;
+        void operator()(fluid_synth_t* synth) const;
+        void operator()(fluid_player_t* player) const;
+    };
+
+    void Render(float* frames, int frameCount) override;
+    static int OnTick(void* device, int tick);
+
+    // These run under the output's lock.
+    void LoadPlayer();
+    void HaltPlayer();
+    void ReleaseNotes();
+    void Complete(Completion outcome);
+
+    MidiFile file_;
+    int lengthMs_ = 0;
+    CompletionSink sink_;
+    std::unique_ptr<fluid_settings_t, FluidDeleter> settings_;
+    std::unique_ptr<fluid_synth_t, FluidDeleter> synth_;
+    std::unique_ptr<fluid_player_t, FluidDeleter> player_;
+    // Declared last so that it goes first: no block is rendered once the synthesizer starts to go.
+    std::unique_ptr<AudioOutput> output_;
+
+    // Shared with the audio thread, under the output's lock.
+    bool playing_ = false;
+    bool noticePending_ = false;
+    std::uint64_t tick_ = 0;
+};
+
+} // namespace toolkit::media
