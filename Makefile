@@ -5,7 +5,7 @@ BUILD_ASAN ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-unit test-sanitized clean
+.PHONY: all deps build run test test-sanitized test-threads clean
 
 all: build
 
@@ -22,6 +22,7 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitized
+	@$(MAKE) --no-print-directory test-threads
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 # The unit tests and one end-to-end game again, under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -30,8 +31,18 @@ test-sanitized: deps
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -L 'unit|sanitized'
 
+# The media tests under ThreadSanitizer, with the audio thread rendering while the window thread
+# plays, stops and rewinds.
+BUILD_TSAN ?= build-tsan
+MEDIA_TESTS = MediaPlayerTest.*:*NotifyRulesTest.*:*OpenFailureTest.*:*SequencerExtensionTest.*:*SilentOutputTest.*
+test-threads: deps
+	@cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_SANITIZE=thread $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target unit_tests
+	cd $(BUILD_TSAN)/tests/unit && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 \
+		./unit_tests --gtest_filter='$(MEDIA_TESTS)'
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ)
 
 # `make package` builds the Debian package $(BUILD)/pluffel_<version>_<arch>.deb; `make install`
 # installs into $(PREFIX) (and honours DESTDIR).
