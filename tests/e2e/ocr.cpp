@@ -1,0 +1,201 @@
+#include "ocr.h"
+
+#include "child_process.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kMargin = 12; // in source pixels; tesseract misses glyphs that touch the image border
+constexpr int kInk = 128;   // darker than this, after making the background light, is ink
+
+struct GreyImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    std::uint8_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+    std::uint8_t& at(int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+Rgb most_common_colour(const Picture& part) {
+    std::map<std::uint32_t, int> counts;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) {
+            const Rgb c = part.at(x, y);
+            ++counts[(std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b];
+        }
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return {static_cast<std::uint8_t>(most->first >> 16), static_cast<std::uint8_t>(most->first >> 8),
+            static_cast<std::uint8_t>(most->first)};
+}
+
+// Whatever the colours, the background (the most common colour) becomes white and the pixels that
+// differ most from it become black, so yellow on black, white on blue and black on grey read alike.
+GreyImage dark_on_light(const Picture& part) {
+    const Rgb background = most_common_colour(part);
+    int strongest = 1;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            strongest = std::max(strongest, colour_distance(part.at(x, y), background));
+    GreyImage grey{part.width(), part.height(), {}};
+    grey.pixels.reserve(static_cast<std::size_t>(part.width()) * static_cast<std::size_t>(part.height()));
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            grey.pixels.push_back(static_cast<std::uint8_t>(255 - colour_distance(part.at(x, y), background) *
+                                                                      255 / strongest));
+    return grey;
+}
+
+std::optional<int> ink_height(const GreyImage& grey) {
+    int top = grey.height;
+    int bottom = -1;
+    for (int y = 0; y < grey.height; ++y)
+        for (int x = 0; x < grey.width; ++x)
+            if (grey.at(x, y) < kInk) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (bottom < 0)
+        return std::nullopt;
+    return bottom - top + 1;
+}
+
+// Bilinear scaling onto a white canvas with a margin.
+GreyImage scaled_with_margin(const GreyImage& grey, double scale) {
+    const int margin = static_cast<int>(std::lround(kMargin * std::max(scale, 1.0)));
+    const int width = static_cast<int>(std::lround(grey.width * scale));
+    const int height = static_cast<int>(std::lround(grey.height * scale));
+    GreyImage result{width + 2 * margin, height + 2 * margin, {}};
+    result.pixels.assign(static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height),
+                         255);
+    const auto source = [&](int x, int y) {
+        return static_cast<double>(
+            grey.at(std::clamp(x, 0, grey.width - 1), std::clamp(y, 0, grey.height - 1)));
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double fx = (x + 0.5) / scale - 0.5;
+            const double fy = (y + 0.5) / scale - 0.5;
+            const int x0 = static_cast<int>(std::floor(fx));
+            const int y0 = static_cast<int>(std::floor(fy));
+            const double ax = fx - x0;
+            const double ay = fy - y0;
+            const double value = (1 - ay) * ((1 - ax) * source(x0, y0) + ax * source(x0 + 1, y0)) +
+                                 ay * ((1 - ax) * source(x0, y0 + 1) + ax * source(x0 + 1, y0 + 1));
+            result.at(x + margin, y + margin) =
+                static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+        }
+    return result;
+}
+
+struct Prepared {
+    GreyImage image;
+    double scale = 1;
+    int margin = 0;
+};
+
+std::optional<Prepared> prepare(const Picture& picture, const Rect& area, const OcrOptions& options) {
+    const Picture part = picture.crop(area);
+    if (part.empty())
+        throw std::invalid_argument("OCR area lies outside the picture");
+    const GreyImage grey = dark_on_light(part);
+    const auto ink = ink_height(grey);
+    if (!ink)
+        return std::nullopt;
+    const double scale =
+        options.scale > 0 ? options.scale : std::clamp(double(options.ink_height) / *ink, 0.5, 8.0);
+    return Prepared{scaled_with_margin(grey, scale), scale,
+                    static_cast<int>(std::lround(kMargin * std::max(scale, 1.0)))};
+}
+
+std::string run_tesseract(const GreyImage& image, const OcrOptions& options, bool tsv) {
+    TemporaryDirectory dir;
+    const auto input = dir.path() / "text.pgm";
+    {
+        std::ofstream out(input, std::ios::binary);
+        out << "P5\n" << image.width << ' ' << image.height << "\n255\n";
+        out.write(reinterpret_cast<const char*>(image.pixels.data()),
+                  static_cast<std::streamsize>(image.pixels.size()));
+    }
+    std::vector<std::string> arguments = {
+        "tesseract", input.string(), "stdout", "--psm", std::to_string(options.page_segmentation),
+        "--dpi",     "300",          "-l",     "eng"};
+    if (!options.allowed_characters.empty())
+        arguments.insert(arguments.end(), {"-c", "tessedit_char_whitelist=" + options.allowed_characters});
+    if (tsv)
+        arguments.push_back("tsv");
+    // Several tests run at once; tesseract's own threads would only compete with each other.
+    const auto result = run_command(arguments, 60s, {"OMP_THREAD_LIMIT=1"});
+    if (result.status != ExitStatus{true, 0, 0})
+        throw std::runtime_error("tesseract failed: " + result.status.describe() + ": " + result.err);
+    return result.out;
+}
+
+std::string single_spaced(const std::string& text) {
+    std::istringstream words(text);
+    std::string word;
+    std::string result;
+    while (words >> word)
+        result += (result.empty() ? "" : " ") + word;
+    return result;
+}
+
+} // namespace
+
+std::string read_text(const Picture& picture, const Rect& area, const OcrOptions& options) {
+    const auto prepared = prepare(picture, area, options);
+    if (!prepared)
+        return "";
+    return single_spaced(run_tesseract(prepared->image, options, false));
+}
+
+std::vector<OcrWord> read_words(const Picture& picture, const Rect& area, const OcrOptions& options) {
+    const Rect clipped = area.intersection(picture.bounds());
+    const auto prepared = prepare(picture, clipped, options);
+    if (!prepared)
+        return {};
+    std::istringstream lines(run_tesseract(prepared->image, options, true));
+    std::string line;
+    std::getline(lines, line); // column names
+    std::vector<OcrWord> words;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> columns;
+        std::string column;
+        while (std::getline(fields, column, '\t'))
+            columns.push_back(column);
+        // level page block paragraph line word left top width height confidence text
+        if (columns.size() < 12 || columns[0] != "5" || single_spaced(columns[11]).empty())
+            continue;
+        const auto position = [&](const std::string& value) {
+            return static_cast<int>(std::lround((std::stoi(value) - prepared->margin) / prepared->scale));
+        };
+        const auto length = [&](const std::string& value) {
+            return static_cast<int>(std::lround(std::stoi(value) / prepared->scale));
+        };
+        words.push_back({single_spaced(columns[11]),
+                         Rect{clipped.x + position(columns[6]), clipped.y + position(columns[7]),
+                              length(columns[8]), length(columns[9])},
+                         static_cast<int>(std::stod(columns[10]))});
+    }
+    return words;
+}
+
+} // namespace e2e

@@ -1,0 +1,197 @@
+#include "message_box.h"
+#include "ocr.h"
+#include "pluffel_session.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kNosePoints = 500;
+constexpr int kBallPoints = 5;
+
+bool is_dark(Rgb c) {
+    return std::max({c.r, c.g, c.b}) < 60;
+}
+
+struct BallSighting {
+    Rect box;
+    Clock::time_point seen;
+};
+
+// One player: presses the target's nose, then the ball, then lets the target go.
+class PlayerGame : public testing::Test {
+protected:
+    PlayerGame() : session_(Size{1024, 768}) {}
+    ~PlayerGame() override { std::ofstream(session_.output_dir() / "steps.txt") << steps_.str(); }
+
+    // Looks only around the last sighting when there is one: a full-screen search takes long
+    // enough in sanitized builds for the ball to move away from where it was seen.
+    std::optional<BallSighting> see_ball(std::optional<Rect> near = std::nullopt) {
+        const Size screen = session_.layout().screen;
+        const Rect area = near ? near->grown(40).intersection({0, 0, screen.width, screen.height})
+                               : Rect{0, 0, screen.width, screen.height};
+        const Picture part = session_.x().capture(area);
+        const auto seen = Clock::now();
+        const auto ball = find_ball(face_pictures(), part);
+        if (!ball)
+            return near ? see_ball() : std::nullopt;
+        return BallSighting{ball->moved(area.top_left()), seen};
+    }
+
+    // Where the ball's centre will be a moment from now, from two sightings.
+    static Point predicted_centre(const BallSighting& a, const BallSighting& b) {
+        const double dt = std::chrono::duration<double, std::milli>(b.seen - a.seen).count();
+        const Point c = b.box.centre();
+        if (dt <= 0 || dt > 300)
+            return c;
+        const double ahead = std::chrono::duration<double, std::milli>(Clock::now() - b.seen).count() + 10;
+        const double vx = (b.box.centre().x - a.box.centre().x) / dt;
+        const double vy = (b.box.centre().y - a.box.centre().y) / dt;
+        // The ball moves at most 3 px per 50 ms tick; anything faster is a mismatch of sightings.
+        if (std::abs(vx) > 0.1 || std::abs(vy) > 0.1)
+            return c;
+        return {c.x + static_cast<int>(vx * ahead), c.y + static_cast<int>(vy * ahead)};
+    }
+
+    PluffelSession session_;
+    std::ostringstream steps_;
+};
+
+TEST_F(PlayerGame, NoseThenBallThenTenMissesEndTheGame) {
+    XClient& x = session_.x();
+    const PluffelLayout& layout = session_.layout();
+
+    session_.press_new_game();
+    // The labels turn from "." to "0" when the game starts; read both from one screenshot taken
+    // then, before the first jump can count a miss.
+    const auto started = poll_until(
+        [&] {
+            const Picture s = x.capture_screen();
+            return std::pair{session_.read_points(s), s};
+        },
+        [](const auto& seen) { return seen.first == "0"; }, 5s, 1ms);
+    session_.save(started.last.second, "game_started");
+    ASSERT_TRUE(started.satisfied) << "expected points \"0\" after pressing \"Neues Spiel \", got \""
+                                   << started.last.first << "\"; " << session_.diagnostics();
+    EXPECT_EQ(session_.read_missed(started.last.second), "0") << "expected missed \"0\" at the start";
+    EXPECT_FALSE(session_.start_panel_shown(started.last.second)) << "the start panel should disappear";
+    const auto first = session_.wait_for_target_at_new_place(std::nullopt, 5s);
+    ASSERT_TRUE(first.has_value()) << "expected the target face after the start; " << session_.diagnostics();
+    EXPECT_EQ(first->target.kind, FaceKind::normal);
+
+    // Press the nose right after a jump, so the next jump is as far away as it gets.
+    const auto press = session_.press_target_after_jump(PluffelLayout::kNose);
+    ASSERT_TRUE(press.has_value()) << "could not press the nose within six jumps; " << session_.diagnostics();
+    steps_ << "pressed the nose at " << press->at << " after " << press->jumps_waited << " jump(s)\n";
+    const Point nose = press->at;
+    const auto hit = x.wait_for_screen([&](const Picture& s) { return is_dark(s.at(nose)); }, 1500ms);
+    session_.save(press->before, "before_nose_press");
+    session_.save(hit.last, "after_nose_press");
+    ASSERT_TRUE(hit.satisfied) << "expected the nose at " << nose << " to turn dark, got "
+                               << hit.last.at(nose) << "\n"
+                               << steps_.str();
+    const auto shown = find_target(face_pictures(), hit.last);
+    ASSERT_TRUE(shown.has_value()) << "expected the hit face on the screen";
+    EXPECT_EQ(shown->top_left, press->target.top_left) << "the hit face is drawn where the target was";
+    EXPECT_EQ(shown->kind, FaceKind::hit) << "expected the hit face, got " << to_string(shown->kind);
+    int points = kNosePoints;
+    const auto after_nose = session_.wait_for_points(std::to_string(points), 2s);
+    EXPECT_TRUE(after_nose.satisfied) << "expected points \"500\", got \"" << after_nose.last << "\"";
+
+    // Press the ball where it is about to be; a press can miss a moving ball, so try again.
+    int ball_presses = 0;
+    for (int attempt = 0; attempt < 8 && ball_presses == 0; ++attempt) {
+        const auto target_now = find_target(face_pictures(), x.capture_screen());
+        const auto a = see_ball();
+        std::this_thread::sleep_for(60ms);
+        const auto b = a ? see_ball(a->box) : std::nullopt;
+        if (!a || !b) {
+            steps_ << "ball not seen on its own\n";
+            std::this_thread::sleep_for(100ms);
+            continue;
+        }
+        const Point aim = predicted_centre(*a, *b);
+        if (target_now && target_now->rectangle().grown(10).contains(aim)) {
+            steps_ << "ball too near the target, waiting\n";
+            std::this_thread::sleep_for(150ms);
+            continue;
+        }
+        x.click(aim);
+        steps_ << "pressed at " << aim << " for the ball seen at " << b->box << '\n';
+        const std::string expected = std::to_string(points + kBallPoints);
+        const auto grown = session_.wait_for_points(expected, 1s);
+        if (grown.satisfied) {
+            ++ball_presses;
+            points += kBallPoints;
+        } else {
+            ASSERT_EQ(grown.last, std::to_string(points))
+                << "a press near the ball changed the points to \"" << grown.last << "\"\n"
+                << steps_.str();
+            steps_ << "missed the ball\n";
+        }
+    }
+    ASSERT_EQ(ball_presses, 1) << "no press hit the ball\n" << steps_.str();
+
+    // Now every jump is a miss; the tenth ends the game with a message box over the start panel.
+    x.move_pointer({layout.screen.width / 2, layout.screen.height - 5});
+    const auto box = wait_for_message_box(x, "Pluffel", {session_.main_window()}, 60s);
+    if (!box)
+        session_.screenshot("no_message_box");
+    ASSERT_TRUE(box.has_value()) << "expected a message box window titled \"Pluffel\" within 60 s; "
+                                 << session_.diagnostics();
+    session_.save(box->screen, "game_over");
+    ASSERT_TRUE(box->settled) << "the message box " << box->rect << " appeared after "
+                              << box->appeared_after.count()
+                              << " ms but its pixels kept changing (or stayed one colour); see game_over.png";
+    session_.save(box->screen.crop(box->rect), "message_box");
+    EXPECT_EQ(x.window_count("Pluffel"), 2);
+    EXPECT_EQ(session_.read_missed(box->screen), "10") << "the game ends at the tenth miss";
+    EXPECT_NEAR(box->rect.x + box->rect.width / 2.0, layout.screen.width / 2.0, 1.0)
+        << "message box at " << box->rect;
+    EXPECT_NEAR(box->rect.y + box->rect.height / 2.0, layout.screen.height / 2.0, 1.0)
+        << "message box at " << box->rect;
+    const std::string expected_text = "Spielende, Du hast " + std::to_string(points) + " Punkte.";
+    EXPECT_NE(box->text.find(expected_text), std::string::npos)
+        << "expected \"" << expected_text << "\" in the message box, got \"" << box->text << "\"";
+    const auto ok = box->word("OK");
+    ASSERT_TRUE(ok.has_value()) << "expected an OK button in the message box, read \"" << box->text << "\"";
+    EXPECT_NEAR(ok->box.x + ok->box.width / 2.0, box->rect.width / 2.0, 4.0) << "OK at " << ok->box;
+    EXPECT_GT(ok->box.y, box->rect.height / 2) << "OK at " << ok->box;
+    EXPECT_TRUE(session_.bevel_visible_beside(box->screen, box->rect))
+        << "expected the start panel's bevel beside the message box " << box->rect;
+
+    x.click(*box->ok_button());
+    EXPECT_TRUE(x.wait_until_gone(box->window, 5s)) << "expected the message box to close after pressing OK";
+    const auto start =
+        x.wait_for_screen([&](const Picture& s) { return session_.start_panel_differences(s) == 0; }, 5s);
+    session_.save(start.last, "back_to_start");
+    EXPECT_TRUE(start.satisfied)
+        << "expected the start panel as at the start after closing the message box, got "
+        << session_.start_panel_differences(start.last) << " different pixels";
+    EXPECT_EQ(x.window_count("Pluffel"), 1);
+    EXPECT_EQ(read_text(start.last, layout.new_game_button().grown(-2)), "Neues Spiel");
+    EXPECT_EQ(session_.read_points(start.last), std::to_string(points)) << "the points stay shown";
+    EXPECT_FALSE(find_target(face_pictures(), start.last).has_value()) << "no target on the start screen";
+    // OK sits over "Neues Spiel ": the button may show its hover frame only until the pointer leaves.
+    const Rect button = layout.new_game_button();
+    const auto frame_pixels = [&](const Picture& s) {
+        return s.count({button.x, button.y, button.width, 1}, is_colour(kWhite)) +
+               s.count({button.x, button.bottom() - 1, button.width, 1}, is_colour(kBevelShadow));
+    };
+    x.move_pointer({layout.screen.width / 2, layout.screen.height - 5});
+    const auto flat = x.wait_for_screen([&](const Picture& s) { return frame_pixels(s) == 0; }, 3s);
+    EXPECT_TRUE(flat.satisfied) << "the flat \"Neues Spiel \" button still shows " << frame_pixels(flat.last)
+                                << " frame pixels with the pointer at " << x.pointer_position();
+    EXPECT_TRUE(session_.program().running()) << session_.diagnostics();
+}
+
+} // namespace
+} // namespace e2e
