@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "form_window.h"
 #include "toolkit/application.h"
+#include "toolkit/screen.h"
 #include "toolkit/sysutils.h"
 
 #include <SDL.h>
@@ -23,6 +24,7 @@ constexpr int kFooterHeight = 48;
 constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 28;
 constexpr int kLeastWidth = 280;
+constexpr int kWidestText = 640;
 
 constexpr TColor kContent{255, 255, 255};
 constexpr TColor kFooter{240, 240, 240};
@@ -48,6 +50,44 @@ std::vector<std::string> SplitLines(const std::string& text) {
             return lines;
         start = end + 1;
     }
+}
+
+bool Fits(const std::string& text, int width) {
+    return MeasureText(DialogFont(), text).Width <= width;
+}
+
+// Breaks a line at blanks so that it fits the width; a word longer than the width is broken where it
+// must be, between UTF-8 characters.
+std::vector<std::string> WrapLine(const std::string& line, int width) {
+    std::vector<std::string> wrapped;
+    std::string current;
+    std::string::size_type start = 0;
+    while (start <= line.size()) {
+        auto end = line.find(' ', start);
+        if (end == std::string::npos)
+            end = line.size();
+        std::string word = line.substr(start, end - start);
+        start = end + 1;
+        const std::string candidate = current.empty() ? word : current + " " + word;
+        if (Fits(candidate, width)) {
+            current = candidate;
+            continue;
+        }
+        if (!current.empty())
+            wrapped.push_back(current);
+        current.clear();
+        while (!Fits(word, width)) {
+            std::string::size_type cut = word.size();
+            while (cut > 1 && (!Fits(word.substr(0, cut), width) ||
+                               (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80))
+                --cut;
+            wrapped.push_back(word.substr(0, cut));
+            word.erase(0, cut);
+        }
+        current = word;
+    }
+    wrapped.push_back(current);
+    return wrapped;
 }
 
 // A red disc with a white cross, drawn with 4 x 4 samples per pixel so its edges are smooth.
@@ -94,12 +134,15 @@ SDL_Surface* MakeErrorSymbol() {
 } // namespace
 
 DialogWindow::DialogWindow(const DialogRequest& request) : request_(request) {
-    for (const std::string& line : SplitLines(request.Text)) {
-        (void)line;
-        lines_.push_back(std::make_unique<RenderedText>());
-    }
     if (request.Type == TMsgDlgType::mtError)
         symbol_ = MakeErrorSymbol();
+    const int symbolWidth = symbol_ ? kSymbolSize + kSymbolGap : 0;
+    const int widest = std::min(kWidestText, Screen().Width() * 3 / 4) - 2 * kMargin - symbolWidth;
+    for (const std::string& line : SplitLines(request.Text))
+        for (std::string& part : WrapLine(line, std::max(widest, kLeastWidth / 2)))
+            texts_.push_back(std::move(part));
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        lines_.push_back(std::make_unique<RenderedText>());
     Layout();
 
     window_ = SDL_CreateWindow(request.Caption.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
@@ -121,10 +164,9 @@ DialogWindow::~DialogWindow() {
 }
 
 void DialogWindow::Layout() {
-    const auto texts = SplitLines(request_.Text);
     int textWidth = 0;
     int textHeight = 0;
-    for (const std::string& line : texts) {
+    for (const std::string& line : texts_) {
         const TTextExtent extent = MeasureText(DialogFont(), line);
         textWidth = std::max(textWidth, extent.Width);
         textHeight += extent.Height + kLineGap;
@@ -213,12 +255,11 @@ void DialogWindow::PaintIfDirty() {
     if (symbol_)
         canvas.Draw(symbol_, kMargin, textArea_.Top + (textArea_.Height() - kSymbolSize) / 2);
 
-    const auto texts = SplitLines(request_.Text);
     int y = textArea_.Top;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        SDL_Surface* line = lines_[i]->Surface(DialogFont(), texts[i]);
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        SDL_Surface* line = lines_[i]->Surface(DialogFont(), texts_[i]);
         canvas.Draw(line, textArea_.Left, y);
-        y += MeasureText(DialogFont(), texts[i]).Height + kLineGap;
+        y += MeasureText(DialogFont(), texts_[i]).Height + kLineGap;
     }
 
     const TColor face = held_ && hot_ ? kButtonDown : hot_ ? kButtonHot : kButtonFace;

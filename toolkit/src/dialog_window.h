@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct SDL_Surface;
@@ -35,6 +36,7 @@ private:
     void SetButtonState(bool hot, bool held);
 
     DialogRequest request_;
+    std::vector<std::string> texts_;
     std::vector<std::unique_ptr<RenderedText>> lines_;
     SDL_Surface* symbol_ = nullptr;
     SDL_Window* window_ = nullptr;
