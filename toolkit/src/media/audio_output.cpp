@@ -95,8 +95,9 @@ void AudioOutput::Start(AudioSource& source) {
         const Lock lock(*this);
         source_ = &source;
     }
-    SDL_PauseAudioDevice(device_, 0);
 }
+
+void AudioOutput::SetRunning(bool running) { SDL_PauseAudioDevice(device_, running ? 0 : 1); }
 
 void AudioOutput::Callback(void* output, std::uint8_t* stream, int length) {
     const auto& self = *static_cast<const AudioOutput*>(output);

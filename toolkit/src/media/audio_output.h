@@ -29,8 +29,10 @@ public:
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // From here on the source renders every block, until the output closes.
+    // The source that renders every block while the output runs.
     void Start(AudioSource& source);
+    // A paused output renders nothing and costs nothing; SDL plays silence meanwhile.
+    void SetRunning(bool running);
 
     // Keeps the audio thread out: everything the source touches while rendering is touched from the
     // window thread only under this lock.

@@ -85,12 +85,15 @@ void SequencerDevice::Play(bool notify) {
         return;
     playing_ = true;
     fluid_player_play(player_.get());
+    output_->SetRunning(true);
 }
 
 void SequencerDevice::Stop() {
     const AudioOutput::Lock lock(*output_);
     Complete(Completion::Aborted);
     HaltPlayer();
+    // Nothing sounds while stopped: the synthesiser need not render silence.
+    output_->SetRunning(false);
 }
 
 void SequencerDevice::SeekToStart() {
