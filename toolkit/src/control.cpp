@@ -119,20 +119,6 @@ void TControl::SetParent(TWinControl* parent) {
     }
 }
 
-bool TControl::Showing() const {
-    for (const TControl* control = this; control; control = control->parent_)
-        if (!control->visible_)
-            return false;
-    return true;
-}
-
-bool TControl::TakesMouse() const {
-    for (const TControl* control = this; control; control = control->parent_)
-        if (!control->visible_ || !control->enabled_)
-            return false;
-    return true;
-}
-
 TPoint TControl::FormOrigin() const {
     TPoint origin;
     for (const TControl* control = this; control && control->parent_; control = control->parent_) {

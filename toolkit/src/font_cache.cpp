@@ -69,10 +69,6 @@ const FontCache::Match& FontCache::Lookup(const std::string& name, bool bold, bo
     return matches_.emplace(key, std::move(match)).first->second;
 }
 
-std::string FontCache::FileFor(const std::string& name, bool bold, bool italic) {
-    return Lookup(name, bold, italic).file;
-}
-
 TTF_Font* FontCache::OpenSized(const Match& match, int pixelHeight, int style) {
     const auto key = std::make_tuple(match.file, match.index, pixelHeight, style);
     if (auto found = fonts_.find(key); found != fonts_.end())

@@ -21,8 +21,6 @@ public:
 
     // Throws Exception when no font at all can be opened.
     TTF_Font* Open(const TFont& font);
-    // The file the system maps a face to.
-    std::string FileFor(const std::string& name, bool bold, bool italic);
     // Closes the open fonts and lets the system's font mapping go.
     void Clear();
 

@@ -70,14 +70,6 @@ void MoveMouse(TForm& form, int x, int y) {
     PostAndHandle(event);
 }
 
-void PressKey(TForm& form, int keyCode) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.windowID = WindowId(form);
-    event.key.keysym.sym = keyCode;
-    PostAndHandle(event);
-}
-
 std::optional<TColor> PixelAt(TForm& form, int x, int y) {
     Application().ProcessMessages();
     return form.Window().PixelAt({x, y});

@@ -15,11 +15,6 @@ void TimerQueue::Cancel(const TTimer* timer) {
     std::erase_if(entries_, [timer](const Entry& entry) { return entry.timer == timer; });
 }
 
-bool TimerQueue::Contains(const TTimer* timer) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [timer](const Entry& entry) { return entry.timer == timer; });
-}
-
 std::optional<TimerQueue::TimePoint> TimerQueue::NextDeadline() const {
     if (entries_.empty())
         return std::nullopt;

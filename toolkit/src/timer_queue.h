@@ -17,7 +17,6 @@ public:
 
     void Schedule(TTimer* timer, std::chrono::milliseconds interval, TimePoint now);
     void Cancel(const TTimer* timer);
-    bool Contains(const TTimer* timer) const;
     std::optional<TimePoint> NextDeadline() const;
     // Fires each timer whose deadline has come, once.
     void FireDue(TimePoint now);

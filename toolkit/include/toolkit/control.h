@@ -93,10 +93,6 @@ public:
 
     virtual bool IsWindowed() const { return false; }
 
-    // Visible here and in every ancestor.
-    bool Showing() const;
-    // Visible, enabled, and so are all ancestors: such a control takes the mouse.
-    bool TakesMouse() const;
     // Top-left corner in the coordinates of the form's client area.
     TPoint FormOrigin() const;
     TForm* OwningForm() const;

@@ -35,7 +35,6 @@ private:
 class TPicture {
 public:
     const TBitmap* Bitmap() const { return bitmap_.get(); }
-    const std::shared_ptr<const TBitmap>& SharedBitmap() const { return bitmap_; }
     bool Empty() const { return bitmap_ == nullptr; }
     int Width() const;
     int Height() const;

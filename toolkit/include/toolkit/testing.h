@@ -24,7 +24,6 @@ void PressMouse(TForm& form, int x, int y, TMouseButton button = TMouseButton::m
 void ReleaseMouse(TForm& form, int x, int y, TMouseButton button = TMouseButton::mbLeft);
 void ClickMouse(TForm& form, int x, int y, TMouseButton button = TMouseButton::mbLeft);
 void MoveMouse(TForm& form, int x, int y);
-void PressKey(TForm& form, int keyCode);
 
 // What the form's window shows at a point, once painted.
 std::optional<TColor> PixelAt(TForm& form, int x, int y);
