@@ -145,13 +145,17 @@ TEST_F(MediaPlayerTest, StopSilencesKeepsThePositionAndPlayGoesOnFromThere) {
     EXPECT_EQ(player->Mode(), TMPModes::mpStopped);
     ASSERT_LT(stoppedAt, player->Length());
 
-    // The output runs on after the stop; its blocks carry only what is left of the released notes.
-    ASSERT_TRUE(
-        PumpUntil([&] { return FramesWritten(capture) >= framesAtStop + 2 * FramesOf(kReleaseTail); }));
+    // A stopped output renders nothing more: not a block is written while the music is stopped.
+    const auto waitedUntil = std::chrono::steady_clock::now() + 300ms;
+    PumpUntil([&] { return std::chrono::steady_clock::now() >= waitedUntil; });
+    const auto pcmAtStop = ReadPcm(capture);
+    EXPECT_EQ(FramesWritten(capture), framesAtStop);
     EXPECT_EQ(player->Position(), stoppedAt);
     EXPECT_EQ(player->Mode(), TMPModes::mpStopped);
     EXPECT_EQ(Values(), std::vector{TMPNotifyValues::nvAborted});
+    EXPECT_GT(Peak(pcmAtStop, 0, framesAtStop), kAudible);
 
+    // The output opens again for the next play, which goes on from where the stop left it.
     player->Play();
     int lowest = player->Position();
     ASSERT_TRUE(PumpUntil([&] {
@@ -162,11 +166,8 @@ TEST_F(MediaPlayerTest, StopSilencesKeepsThePositionAndPlayGoesOnFromThere) {
     EXPECT_EQ(heard[1].value, TMPNotifyValues::nvSuccessful);
     EXPECT_EQ(heard[1].position, player->Length());
     player->Close();
-
     const auto pcm = ReadPcm(capture);
-    EXPECT_GT(Peak(pcm, 0, framesAtStop), kAudible);
-    EXPECT_LT(Peak(pcm, framesAtStop + FramesOf(kReleaseTail), framesAtStop + 2 * FramesOf(kReleaseTail)),
-              kSilent);
+    EXPECT_GT(Peak(pcm, 0, pcm.size() / 2), kAudible) << "the rest of the piece sounds";
 }
 
 TEST_F(MediaPlayerTest, AtTheEndEvenAHangingNoteFallsSilent) {

@@ -145,21 +145,22 @@ void FormWindow::PaintIfDirty() {
         return;
     }
     const TRect surfaceRect = TRect::FromSize(0, 0, surface->w, surface->h);
-    std::vector<SDL_Rect> updated;
-    updated.reserve(dirty_.size());
+    bool painted = false;
+    // Each rectangle reaches the screen as soon as it is painted, in the order it was invalidated: what
+    // a press changed first (the hit face) shows before what follows from it (the score).
     for (const TRect& rect : dirty_) {
         const TRect clipped = rect.Intersection(surfaceRect);
         if (clipped.IsEmpty())
             continue;
         Canvas canvas(surface, clipped);
         form_.PaintTree(canvas);
-        updated.push_back({clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+        const SDL_Rect area{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()};
+        SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+        painted = true;
     }
     dirty_.clear();
-    if (updated.empty())
-        return;
-    SDL_UpdateWindowSurfaceRects(window_, updated.data(), static_cast<int>(updated.size()));
-    ++paintCount_;
+    if (painted)
+        ++paintCount_;
 }
 
 std::optional<TColor> FormWindow::PixelAt(TPoint point) const {

@@ -82,10 +82,13 @@ AudioOutput::AudioOutput() {
         throw MediaError("Die Tonausgabe kann nicht geöffnet werden: " + error);
     }
     ++subsystem.outputs;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
 }
 
 AudioOutput::~AudioOutput() {
-    SDL_CloseAudioDevice(device_);
+    if (device_ != 0)
+        SDL_CloseAudioDevice(device_);
     if (--subsystem.outputs == 0)
         EndAudio();
 }
@@ -97,7 +100,16 @@ void AudioOutput::Start(AudioSource& source) {
     }
 }
 
-void AudioOutput::SetRunning(bool running) { SDL_PauseAudioDevice(device_, running ? 0 : 1); }
+void AudioOutput::SetRunning(bool running) {
+    if (!running) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        return;
+    }
+    if (device_ == 0)
+        device_ = OpenDevice(this, &AudioOutput::Callback);
+    SDL_PauseAudioDevice(device_, 0);
+}
 
 void AudioOutput::Callback(void* output, std::uint8_t* stream, int length) {
     const auto& self = *static_cast<const AudioOutput*>(output);

@@ -23,7 +23,8 @@ public:
     static constexpr int kChannels = 2;
     static constexpr int kBlockFrames = 1024;
 
-    // Opens the device paused. Throws MediaError when not even the dummy driver opens.
+    // Opens the device once to know that sound can be played, and leaves the output stopped. Throws
+    // MediaError when not even the dummy driver opens.
     AudioOutput();
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
@@ -31,7 +32,8 @@ public:
 
     // The source that renders every block while the output runs.
     void Start(AudioSource& source);
-    // A paused output renders nothing and costs nothing; SDL plays silence meanwhile.
+    // A stopped output has no device open, so no audio thread wakes for it; a device that cannot be
+    // opened again leaves the output silent. Never call it under a Lock.
     void SetRunning(bool running);
 
     // Keeps the audio thread out: everything the source touches while rendering is touched from the

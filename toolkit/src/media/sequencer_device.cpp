@@ -67,32 +67,39 @@ SequencerDevice::~SequencerDevice() {
 }
 
 void SequencerDevice::Play(bool notify) {
+    if (StartPlayer(notify))
+        output_->SetRunning(true);
+}
+
+bool SequencerDevice::StartPlayer(bool notify) {
     const AudioOutput::Lock lock(*output_);
     Complete(Completion::Superseded);
     if (!player_) {
         if (notify)
             sink_(Completion::Failure);
-        return;
+        return false;
     }
     if (tick_ >= file_.lengthTicks) {
         // Nothing is left to play: the play ends as it starts.
         if (notify)
             sink_(Completion::Successful);
-        return;
+        return false;
     }
     noticePending_ = notify;
-    if (playing_)
-        return;
-    playing_ = true;
-    fluid_player_play(player_.get());
-    output_->SetRunning(true);
+    if (!playing_) {
+        playing_ = true;
+        fluid_player_play(player_.get());
+    }
+    return true;
 }
 
 void SequencerDevice::Stop() {
-    const AudioOutput::Lock lock(*output_);
-    Complete(Completion::Aborted);
-    HaltPlayer();
-    // Nothing sounds while stopped: the synthesiser need not render silence.
+    {
+        const AudioOutput::Lock lock(*output_);
+        Complete(Completion::Aborted);
+        HaltPlayer();
+    }
+    // Nothing sounds while stopped: the output closes until the next play, outside the lock it takes.
     output_->SetRunning(false);
 }
 

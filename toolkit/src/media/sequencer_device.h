@@ -46,6 +46,8 @@ private:
 
     // These run under the output's lock.
     void LoadPlayer();
+    // Starts the player under the lock; false when there is nothing to play.
+    bool StartPlayer(bool notify);
     void HaltPlayer();
     void ReleaseNotes();
     void Complete(Completion outcome);
