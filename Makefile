@@ -66,3 +66,16 @@ fuzz: fuzz-build
 	@mkdir -p $(BUILD_FUZZ)/corpus
 	$(BUILD_FUZZ)/tests/fuzz/midi_file_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
 		-artifact_prefix=$(BUILD_FUZZ)/ $(BUILD_FUZZ)/corpus tests/fuzz/corpus/midi
+
+# `make bench` measures the game against the floor program (bench/), each run on its own Xvfb, BENCH_RUNS
+# runs of each (about 65 s a run of both); the table goes to the screen and to $(BUILD)/bench/results.txt,
+# with $(BUILD)/bench/results.csv and $(BUILD)/bench/tick_periods.png beside it. BENCH_FLAGS takes more
+# options, e.g. --profile $(BUILD)/bench/profile for perf recordings of one more run of each.
+BENCH_RUNS ?= 5
+BENCH_FLAGS ?=
+.PHONY: bench
+bench: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target pluffel_bench
+	$(BUILD)/bench/pluffel_bench --game $(BUILD)/bench/root/bin/pluffel --floor $(BUILD)/bench/pluffel_floor \
+		--face resources/face_normal.bmp --out $(BUILD)/bench --runs $(BENCH_RUNS) $(BENCH_FLAGS)

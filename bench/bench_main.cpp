@@ -1,0 +1,180 @@
+// `make bench`: the game against the floor program, each run under an Xvfb of its own, alternating the two
+// programs run by run, and the medians with their spread as a table, a CSV file and a plot.
+//
+//   pluffel_bench --game FILE --floor FILE --face BMP --out FOLDER [--runs N] [--profile FOLDER]
+//
+// With --profile, one more run of each program follows, not counted, with perf recording both CPU
+// windows into FOLDER/<program>_<idle|playing>.perf.data.
+#include "face_finder.h"
+#include "isolated_run.h"
+#include "report.h"
+#include "run_once.h"
+#include "summary.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+constexpr int kAttempts = 3;
+
+struct Options {
+    bench::ProgramUnderTest game{"game", "", "TForm1::Timer1Timer("};
+    bench::ProgramUnderTest floor{"floor", "", "floor_program::Scene::Tick("};
+    std::string face;
+    std::filesystem::path out;
+    std::filesystem::path profile;
+    int runs = 5;
+};
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    std::map<std::string, std::string> values;
+    for (int i = 1; i + 1 < argc; i += 2)
+        values[argv[i]] = argv[i + 1];
+    options.game.executable = values["--game"];
+    options.floor.executable = values["--floor"];
+    options.face = values["--face"];
+    options.out = values["--out"];
+    options.profile = values["--profile"];
+    if (values.contains("--runs"))
+        options.runs = std::stoi(values["--runs"]);
+    if (argc % 2 == 0 || options.game.executable.empty() || options.floor.executable.empty() ||
+        options.face.empty() || options.out.empty() || options.runs < 1)
+        throw std::runtime_error(
+            "usage: pluffel_bench --game FILE --floor FILE --face BMP --out FOLDER [--runs N] "
+            "[--profile FOLDER]");
+    return options;
+}
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+std::string Brief(const bench::RunResult& run) {
+    std::ostringstream text;
+    text.precision(3);
+    if (run.startupMs)
+        text << "start-up " << *run.startupMs << " ms, ";
+    if (run.idle)
+        text << "idle " << run.idle->programPercent << "+" << run.idle->serverPercent << " %, ";
+    if (run.playing)
+        text << "playing " << run.playing->programPercent << "+" << run.playing->serverPercent << " %, ";
+    if (run.peakMemoryMb)
+        text << *run.peakMemoryMb << " MB, ";
+    if (run.tickFigures)
+        text << "drift " << run.tickFigures->driftMs << " ms, p99 " << run.tickFigures->p99DeviationMs
+             << " ms, ";
+    text << run.pressToPictureMs.size() << " presses";
+    for (const std::string& problem : run.problems)
+        text << "; PROBLEM: " << problem;
+    return text.str();
+}
+
+const bench::RunResult* FirstWithTicks(const std::vector<bench::RunResult>& runs) {
+    for (const auto& run : runs)
+        if (run.tickFigures)
+            return &run;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const Options options = ParseOptions(argc, argv);
+        std::filesystem::create_directories(options.out);
+        // A run's process that is gone must not end the benchmark with it.
+        std::signal(SIGPIPE, SIG_IGN);
+        const std::string loadBefore = LoadAverage();
+        const bench::FaceFinder faces(bench::ReadBmp24(options.face));
+        const bench::RunSettings settings;
+        const auto runOnce = [&](const bench::ProgramUnderTest& program, const bench::RunSettings& with) {
+            for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+                if (auto result = bench::RunIsolated(program, faces, with, kScreenWidth, kScreenHeight))
+                    return *result;
+                std::cerr << program.label << ": the run broke off (its X server or process was ended); "
+                          << (attempt < kAttempts ? "once more" : "given up") << std::endl;
+            }
+            bench::RunResult failed;
+            failed.problems.push_back("the run broke off " + std::to_string(kAttempts) + " times");
+            return failed;
+        };
+
+        std::vector<bench::RunResult> game;
+        std::vector<bench::RunResult> floor;
+        for (int run = 0; run < options.runs; ++run) {
+            // Each program goes first every other run, so that a slow drift of the machine hits both alike.
+            for (const bool gameNow : run % 2 == 0 ? std::vector{false, true} : std::vector{true, false}) {
+                const auto& program = gameNow ? options.game : options.floor;
+                auto result = runOnce(program, settings);
+                std::cerr << "run " << run + 1 << "/" << options.runs << " " << program.label << ": "
+                          << Brief(result) << std::endl;
+                (gameNow ? game : floor).push_back(std::move(result));
+            }
+        }
+
+        if (!options.profile.empty()) {
+            std::filesystem::create_directories(options.profile);
+            auto profiled = settings;
+            profiled.profileFolder = options.profile;
+            for (const auto* program : {&options.game, &options.floor})
+                std::cerr << "profiled run " << program->label << ": " << Brief(runOnce(*program, profiled))
+                          << std::endl;
+        }
+
+        const auto rows = bench::Summarise(game, floor, settings.tickIntervalMs);
+        std::ostringstream table;
+        table << "Pluffel benchmark: game (" << options.game.executable << ") against the floor program, "
+              << options.runs << " runs each, alternating, Xvfb " << kScreenWidth << "x" << kScreenHeight
+              << " (one of its own for each run), SDL_AUDIODRIVER=dummy.\n"
+              << "CPU: % of one core over " << settings.cpuWindow.count() / 1000
+              << " s; median (min-max) over the runs; load average before: " << loadBefore
+              << ", after: " << LoadAverage() << "\n\n";
+        bench::PrintTable(table, rows);
+        std::size_t presses[2] = {0, 0};
+        for (const auto& run : game)
+            presses[0] += run.pressToPictureMs.size();
+        for (const auto& run : floor)
+            presses[1] += run.pressToPictureMs.size();
+        table << "\nPresses timed: game " << presses[0] << ", floor " << presses[1] << ".\n";
+        for (const auto* runs : {&game, &floor})
+            for (std::size_t run = 0; run < runs->size(); ++run)
+                for (const std::string& problem : (*runs)[run].problems)
+                    table << "Problem in run " << run + 1 << " of the " << (runs == &game ? "game" : "floor")
+                          << ": " << problem << '\n';
+        std::cout << table.str();
+        std::ofstream(options.out / "results.txt") << table.str();
+        bench::WriteCsv(options.out / "results.csv", rows);
+        const auto* gameTicks = FirstWithTicks(game);
+        const auto* floorTicks = FirstWithTicks(floor);
+        const bool plotted = bench::WriteTickPlot(
+            options.out,
+            gameTicks ? bench::PeriodsMs(gameTicks->ticks, settings.ticks) : std::vector<double>{},
+            floorTicks ? bench::PeriodsMs(floorTicks->ticks, settings.ticks) : std::vector<double>{});
+        std::cout << "\nWritten: " << (options.out / "results.csv").string() << ", "
+                  << (options.out / "results.txt").string()
+                  << (plotted ? ", " + (options.out / "tick_periods.png").string()
+                              : " (no plot: gnuplot missing)")
+                  << '\n';
+        for (const auto& row : rows)
+            if (!row.game || !row.floor)
+                return 2;
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "pluffel_bench: " << error.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "screen_image.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// A 24-bit bottom-up BMP file such as the game's faces, top row first.
+ScreenImage ReadBmp24(const std::string& path);
+
+// Finds the face on the screen by its colours: every pixel that is not the face's transparent colour
+// (its bottom-left pixel) must be there, drawn 1:1; a scaled copy (the ball) does not count.
+class FaceFinder {
+public:
+    // A face partly covered, by the mouse pointer say, still counts while at most this share differs.
+    static constexpr double kAllowedMismatch = 0.1;
+
+    explicit FaceFinder(const ScreenImage& face);
+
+    // The top-left corner of a face on the screen (the first one met, scanning from the top).
+    std::optional<Point> Find(const ScreenImage& screen) const;
+
+private:
+    struct Dot {
+        int x;
+        int y;
+        std::uint32_t rgb;
+    };
+    bool MatchesAt(const ScreenImage& screen, int left, int top) const;
+
+    int width_;
+    int height_;
+    std::vector<Dot> dots_;
+    // One rare colour in each quarter of the face: a cover over one quarter hides one anchor only.
+    std::vector<Dot> anchors_;
+};
+
+} // namespace bench

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <SDL.h>
+#include <fluidsynth.h>
+#include <string>
+#include <vector>
+
+namespace floor_program {
+
+// The game's tune on FluidSynth, rendered in SDL's audio callback. The synth and the sound font are
+// loaded ahead of time, the audio device is opened only while the music plays.
+class Music {
+public:
+    Music(const std::string& soundFont, const std::string& midiFile);
+    ~Music();
+    Music(const Music&) = delete;
+    Music& operator=(const Music&) = delete;
+
+    void Play();
+
+private:
+    static void Render(void* music, Uint8* stream, int length);
+
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+    fluid_player_t* player_ = nullptr;
+    std::vector<char> midi_;
+    SDL_AudioDeviceID device_ = 0;
+};
+
+} // namespace floor_program

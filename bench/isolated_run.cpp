@@ -1,0 +1,78 @@
+#include "isolated_run.h"
+
+#include "run_record.h"
+#include "virtual_display.h"
+#include "watcher.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <signal.h>
+#include <stdexcept>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bench {
+
+namespace {
+
+[[noreturn]] void RunInChild(int output, const ProgramUnderTest& program, const FaceFinder& faces,
+                             RunSettings settings, int screenWidth, int screenHeight) {
+    int status = 0;
+    try {
+        const VirtualDisplay display(screenWidth, screenHeight);
+        Watcher watcher(display.Name());
+        settings.displayName = display.Name();
+        settings.serverPid = display.ServerPid();
+        const std::string record = ToRecord(RunOnce(program, watcher, faces, settings));
+        for (std::size_t written = 0; written < record.size();) {
+            const ssize_t now = write(output, record.data() + written, record.size() - written);
+            if (now <= 0)
+                break;
+            written += static_cast<std::size_t>(now);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pluffel_bench: %s\n", error.what());
+        status = 1;
+    }
+    close(output);
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+} // namespace
+
+std::optional<RunResult> RunIsolated(const ProgramUnderTest& program, const FaceFinder& faces,
+                                     RunSettings settings, int screenWidth, int screenHeight) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (child == 0) {
+        close(pipeFds[0]);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
+        RunInChild(pipeFds[1], program, faces, settings, screenWidth, screenHeight);
+    }
+    close(pipeFds[1]);
+    std::string record;
+    char buffer[65536];
+    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        record.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    return FromRecord(record);
+}
+
+} // namespace bench

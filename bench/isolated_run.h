@@ -1,0 +1,16 @@
+#pragma once
+
+#include "face_finder.h"
+#include "run_once.h"
+
+#include <optional>
+
+namespace bench {
+
+// RunOnce in a process of its own with an Xvfb of its own. Whatever ends that X server or that process
+// (a program elsewhere on the machine that ends every Xvfb by name, say) costs this run only: it comes
+// back empty and can be repeated.
+std::optional<RunResult> RunIsolated(const ProgramUnderTest& program, const FaceFinder& faces,
+                                     RunSettings settings, int screenWidth, int screenHeight);
+
+} // namespace bench

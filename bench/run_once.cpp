@@ -1,0 +1,236 @@
+#include "run_once.h"
+
+#include "child_process.h"
+#include "elf_symbol.h"
+#include "process_stats.h"
+#include "tick_probe.h"
+
+#include <exception>
+#include <memory>
+#include <signal.h>
+#include <thread>
+
+namespace bench {
+
+namespace {
+
+constexpr int kPanelWidth = 435;
+constexpr int kPanelHeight = 171;
+constexpr Point kStartButtonPress{210, 126};
+constexpr Point kNose{28, 28};
+constexpr std::uint32_t kBevelLight = Rgb(255, 255, 255);
+constexpr std::uint32_t kBevelShadow = Rgb(160, 160, 160);
+constexpr auto kStallWindow = std::chrono::milliseconds(40);
+
+std::int64_t Ns(Clock::time_point at) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
+double MsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+bool Dark(std::uint32_t rgb) {
+    return (rgb >> 16 & 0xff) < 64 && (rgb >> 8 & 0xff) < 64 && (rgb & 0xff) < 64;
+}
+
+struct CpuClocks {
+    std::chrono::nanoseconds program;
+    std::chrono::nanoseconds server;
+    Clock::time_point at;
+};
+
+CpuClocks ReadClocks(pid_t program, pid_t server) {
+    return {ProcessCpuTime(program), ProcessCpuTime(server), Clock::now()};
+}
+
+CpuShare ShareBetween(const CpuClocks& from, const CpuClocks& to) {
+    const double wall = std::chrono::duration<double>(to.at - from.at).count();
+    const auto percent = [wall](std::chrono::nanoseconds used) {
+        return 100 * std::chrono::duration<double>(used).count() / wall;
+    };
+    return {percent(to.program - from.program), percent(to.server - from.server)};
+}
+
+class Run {
+public:
+    Run(const ProgramUnderTest& program, Watcher& watcher, const FaceFinder& faces,
+        const RunSettings& settings)
+        : program_(program), watcher_(watcher), faces_(faces),
+          settings_(settings), panel_{(watcher.Width() - kPanelWidth) / 2,
+                                      (watcher.Height() - kPanelHeight) / 2} {}
+
+    RunResult Go() {
+        try {
+            Start();
+            MeasureIdle();
+            StartGame();
+            MeasurePlaying();
+            PressFaces();
+            Stall();
+            result_.peakMemoryMb = static_cast<double>(PeakResidentKb(child_->Pid())) / 1024;
+            result_.tickFigures = TickFiguresOf(result_.ticks, settings_.ticks, settings_.tickIntervalMs);
+            if (!result_.tickFigures)
+                Problem("only " + std::to_string(result_.ticks.size()) + " ticks");
+        } catch (const std::exception& error) {
+            Problem(error.what());
+        }
+        if (child_ && !child_->Running())
+            Problem("the program ended by itself");
+        probe_.reset();
+        child_.reset();
+        return result_;
+    }
+
+private:
+    void Problem(const std::string& text) { result_.problems.push_back(text); }
+
+    void Start() {
+        const std::uint64_t tickOffset = FunctionFileOffset(program_.executable, program_.tickFunction);
+        // The watcher listens before the program exists, so that no map event can slip by.
+        watcher_.Follow(-1);
+        child_ = std::make_unique<ChildProcess>(
+            program_.executable, std::vector<std::string>{},
+            std::vector<std::string>{"DISPLAY=" + settings_.displayName, "SDL_AUDIODRIVER=dummy"});
+        watcher_.Follow(child_->Pid());
+        const auto giveUp = child_->Started() + std::chrono::seconds(15);
+        if (!watcher_.WaitForMap(giveUp))
+            throw std::runtime_error("no window was mapped");
+        while (!(watcher_.Pixel(panel_.x, panel_.y) == kBevelLight &&
+                 watcher_.Pixel(panel_.x + kPanelWidth - 1, panel_.y + kPanelHeight - 1) == kBevelShadow)) {
+            if (Clock::now() > giveUp || !child_->Running())
+                throw std::runtime_error("the start panel never appeared");
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        result_.startupMs = MsBetween(child_->Started(), Clock::now());
+        probe_ = std::make_unique<TickProbe>(child_->Pid(), program_.executable, tickOffset);
+    }
+
+    // perf ends by itself with the window; its data is read with `perf report -i FILE`.
+    std::unique_ptr<ChildProcess> StartProfile(const std::string& state) const {
+        if (settings_.profileFolder.empty())
+            return nullptr;
+        const auto file = settings_.profileFolder / (program_.label + "_" + state + ".perf.data");
+        const auto seconds = std::to_string(std::chrono::duration<double>(settings_.cpuWindow).count());
+        return std::make_unique<ChildProcess>(FindProgram("perf"),
+                                              std::vector<std::string>{"record", "-q", "-F", "20000",
+                                                                       "--call-graph", "dwarf", "-p",
+                                                                       std::to_string(child_->Pid()), "-o",
+                                                                       file.string(), "--", "sleep", seconds},
+                                              std::vector<std::string>{});
+    }
+
+    static void AwaitProfile(std::unique_ptr<ChildProcess>& profile) {
+        const auto giveUp = Clock::now() + std::chrono::seconds(30);
+        while (profile && profile->Running() && Clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        profile.reset();
+    }
+
+    void MeasureIdle() {
+        std::this_thread::sleep_for(settings_.settle);
+        const CpuClocks from = ReadClocks(child_->Pid(), settings_.serverPid);
+        auto profile = StartProfile("idle");
+        std::this_thread::sleep_for(settings_.cpuWindow);
+        result_.idle = ShareBetween(from, ReadClocks(child_->Pid(), settings_.serverPid));
+        AwaitProfile(profile);
+        result_.mapEvents = watcher_.MapEvents();
+        probe_->Drain();
+        if (!probe_->Times().empty())
+            Problem("it ticked while idle");
+    }
+
+    void StartGame() {
+        watcher_.MoveTo(panel_.x + kStartButtonPress.x, panel_.y + kStartButtonPress.y);
+        playingFrom_ = ReadClocks(child_->Pid(), settings_.serverPid);
+        watcher_.Press();
+        watcher_.Release();
+    }
+
+    // No X request from the watcher in this window: the X server's CPU is the program's doing.
+    void MeasurePlaying() {
+        auto profile = StartProfile("playing");
+        const auto end = playingFrom_.at + settings_.cpuWindow;
+        while (Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            probe_->Drain();
+        }
+        result_.playing = ShareBetween(playingFrom_, ReadClocks(child_->Pid(), settings_.serverPid));
+        AwaitProfile(profile);
+        result_.music = HasThreadNamed(child_->Pid(), "SDLAudio");
+        if (probe_->Times().empty())
+            throw std::runtime_error("the press on the start button started no game");
+    }
+
+    bool EnoughTicks() {
+        probe_->Drain();
+        return probe_->Times().size() > settings_.ticks;
+    }
+
+    void PressFaces() {
+        const auto giveUp =
+            Clock::now() + std::chrono::milliseconds(static_cast<long long>(
+                               static_cast<double>(settings_.ticks) * settings_.tickIntervalMs * 2));
+        while (!EnoughTicks()) {
+            if (Clock::now() > giveUp || !child_->Running())
+                throw std::runtime_error("the ticks stopped");
+            const auto face = faces_.Find(watcher_.Grab());
+            if (!face) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            const Point nose{face->x + kNose.x, face->y + kNose.y};
+            watcher_.MoveTo(nose.x, nose.y);
+            const auto pressed = Clock::now();
+            watcher_.Press();
+            bool hit = false;
+            while (!(hit = Dark(watcher_.Pixel(nose.x, nose.y))) &&
+                   Clock::now() - pressed < std::chrono::seconds(1)) {
+            }
+            const auto shown = Clock::now();
+            watcher_.Release();
+            if (hit)
+                result_.pressToPictureMs.push_back(MsBetween(pressed, shown));
+            // The hit face stays until the face jumps on.
+            while (Dark(watcher_.Pixel(nose.x, nose.y)) && Clock::now() - shown < std::chrono::seconds(3) &&
+                   !EnoughTicks())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    void Stall() {
+        const auto stopped = Clock::now();
+        child_->Signal(SIGSTOP);
+        std::this_thread::sleep_for(settings_.stall);
+        const auto continued = Clock::now();
+        child_->Signal(SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        probe_->Drain();
+        result_.ticks = probe_->Times();
+        // A tick that was on its way when SIGSTOP was sent is no tick of the stopped program.
+        result_.stall =
+            StallFiguresOf(result_.ticks, Ns(stopped + std::chrono::milliseconds(5)), Ns(continued),
+                           std::chrono::duration_cast<std::chrono::nanoseconds>(kStallWindow).count());
+        if (probe_->Lost() > 0)
+            Problem(std::to_string(probe_->Lost()) + " probe records lost");
+    }
+
+    const ProgramUnderTest& program_;
+    Watcher& watcher_;
+    const FaceFinder& faces_;
+    const RunSettings& settings_;
+    const Point panel_;
+    std::unique_ptr<ChildProcess> child_;
+    std::unique_ptr<TickProbe> probe_;
+    CpuClocks playingFrom_{};
+    RunResult result_;
+};
+
+} // namespace
+
+RunResult RunOnce(const ProgramUnderTest& program, Watcher& watcher, const FaceFinder& faces,
+                  const RunSettings& settings) {
+    return Run(program, watcher, faces, settings).Go();
+}
+
+} // namespace bench

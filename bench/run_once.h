@@ -1,0 +1,64 @@
+#pragma once
+
+#include "face_finder.h"
+#include "statistics.h"
+#include "watcher.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace bench {
+
+// One of the two programs measured: the game or the floor.
+struct ProgramUnderTest {
+    std::string label;
+    std::string executable;
+    // Its tick handler, named by the start of its demangled name; the probe counts its entries.
+    std::string tickFunction;
+};
+
+struct RunSettings {
+    std::string displayName;
+    pid_t serverPid = -1;
+    std::chrono::milliseconds settle{1000};
+    std::chrono::milliseconds cpuWindow{10000};
+    std::size_t ticks = 400;
+    double tickIntervalMs = 50;
+    std::chrono::milliseconds stall{300};
+    // When set, perf records the program in both CPU windows into this folder (the figures of such a run
+    // carry perf's sampling cost and are not counted).
+    std::filesystem::path profileFolder;
+};
+
+struct CpuShare {
+    double programPercent = 0;
+    double serverPercent = 0;
+};
+
+// What one start of one program showed. A phase that failed leaves its figures empty and says why.
+struct RunResult {
+    std::optional<double> startupMs;
+    int mapEvents = 0;
+    std::optional<CpuShare> idle;
+    std::optional<CpuShare> playing;
+    std::optional<double> peakMemoryMb;
+    std::vector<std::int64_t> ticks;
+    std::optional<TickFigures> tickFigures;
+    std::optional<StallFigures> stall;
+    std::vector<double> pressToPictureMs;
+    bool music = false;
+    std::vector<std::string> problems;
+};
+
+// Starts the program, times its first frame, measures it idle for the CPU window, starts a game with a
+// press on the start button, measures it playing, keeps pressing the face (which keeps the game going
+// past the tick count and times each press to the hit face), stalls it once, and stops it.
+RunResult RunOnce(const ProgramUnderTest& program, Watcher& watcher, const FaceFinder& faces,
+                  const RunSettings& settings);
+
+} // namespace bench

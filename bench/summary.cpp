@@ -1,0 +1,137 @@
+#include "summary.h"
+
+#include <cmath>
+#include <limits>
+
+namespace bench {
+
+namespace {
+
+using Pick = std::function<std::optional<double>(const RunResult&)>;
+
+std::optional<Spread> Over(const std::vector<RunResult>& runs, const Pick& pick) {
+    std::vector<double> values;
+    for (const RunResult& run : runs)
+        if (const auto value = pick(run))
+            values.push_back(*value);
+    return SpreadOf(values);
+}
+
+GoalTest RatioAtMost(double limit, const char* text) {
+    return {std::string("ratio ") + text, [limit](const FigureRow& row) { return *row.ratio <= limit; }};
+}
+
+GoalTest NoGoal() {
+    return {"", {}};
+}
+
+FigureRow Row(std::string name, std::string unit, const std::vector<RunResult>& game,
+              const std::vector<RunResult>& floor, const Pick& pick, const GoalTest& goal, bool ratio) {
+    FigureRow row{std::move(name), std::move(unit), Over(game, pick), Over(floor, pick), {}, goal.text, {}};
+    // A floor that used nothing at all leaves any use by the game infinitely far above it.
+    if (ratio && row.game && row.floor)
+        row.ratio = row.floor->median > 0  ? row.game->median / row.floor->median
+                    : row.game->median > 0 ? std::numeric_limits<double>::infinity()
+                                           : 1.0;
+    if (goal.met && row.game && (!ratio || row.ratio))
+        row.met = goal.met(row);
+    return row;
+}
+
+std::optional<double> Total(const std::optional<CpuShare>& share) {
+    if (!share)
+        return std::nullopt;
+    return share->programPercent + share->serverPercent;
+}
+
+} // namespace
+
+std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::vector<RunResult>& floor,
+                                 double tickIntervalMs) {
+    const double meanTolerance = tickIntervalMs * 0.0005;
+    std::vector<FigureRow> rows;
+    const auto add = [&](std::string name, std::string unit, const Pick& pick, const GoalTest& goal,
+                         bool ratio) {
+        rows.push_back(Row(std::move(name), std::move(unit), game, floor, pick, goal, ratio));
+    };
+    add(
+        "start-up: exec to first frame", "ms", [](const RunResult& r) { return r.startupMs; },
+        RatioAtMost(1.2, "<= 1.2"), true);
+    add(
+        "map events of the window", "count",
+        [](const RunResult& r) { return r.startupMs ? std::optional<double>(r.mapEvents) : std::nullopt; },
+        {"exactly 1", [](const FigureRow& row) { return row.game->min == 1 && row.game->max == 1; }}, false);
+    add(
+        "CPU idle: program", "% core",
+        [](const RunResult& r) { return r.idle ? std::optional(r.idle->programPercent) : std::nullopt; },
+        NoGoal(), true);
+    add(
+        "CPU idle: X server", "% core",
+        [](const RunResult& r) { return r.idle ? std::optional(r.idle->serverPercent) : std::nullopt; },
+        NoGoal(), true);
+    add(
+        "CPU idle: program + X server", "% core", [](const RunResult& r) { return Total(r.idle); },
+        RatioAtMost(1.0, "<= 1.0"), true);
+    add(
+        "CPU playing: program", "% core",
+        [](const RunResult& r) {
+            return r.playing ? std::optional(r.playing->programPercent) : std::nullopt;
+        },
+        NoGoal(), true);
+    add(
+        "CPU playing: X server", "% core",
+        [](const RunResult& r) { return r.playing ? std::optional(r.playing->serverPercent) : std::nullopt; },
+        NoGoal(), true);
+    add(
+        "CPU playing: program + X server", "% core", [](const RunResult& r) { return Total(r.playing); },
+        RatioAtMost(1.1, "<= 1.1"), true);
+    add(
+        "music playing (SDL audio thread)", "yes=1",
+        [](const RunResult& r) { return r.playing ? std::optional<double>(r.music ? 1 : 0) : std::nullopt; },
+        NoGoal(), false);
+    add(
+        "peak memory (VmHWM)", "MB", [](const RunResult& r) { return r.peakMemoryMb; },
+        RatioAtMost(1.2, "<= 1.2"), true);
+    add(
+        "tick period: mean of 400", "ms",
+        [](const RunResult& r) {
+            return r.tickFigures ? std::optional(r.tickFigures->meanPeriodMs) : std::nullopt;
+        },
+        {"|mean - 50| <= 0.025",
+         [=](const FigureRow& row) { return std::abs(row.game->median - tickIntervalMs) <= meanTolerance; }},
+        false);
+    add(
+        "tick drift over 400 ticks", "ms",
+        [](const RunResult& r) {
+            return r.tickFigures ? std::optional(r.tickFigures->driftMs) : std::nullopt;
+        },
+        {"|drift| <= 2", [](const FigureRow& row) { return std::abs(row.game->median) <= 2; }}, false);
+    add(
+        "tick p99 of |period - 50 ms|", "ms",
+        [](const RunResult& r) {
+            return r.tickFigures ? std::optional(r.tickFigures->p99DeviationMs) : std::nullopt;
+        },
+        {"<= 1", [](const FigureRow& row) { return row.game->median <= 1; }}, false);
+    add(
+        "ticks in 40 ms after a 300 ms stall", "count",
+        [](const RunResult& r) {
+            return r.stall ? std::optional<double>(r.stall->ticksRightAfter) : std::nullopt;
+        },
+        {"exactly 1", [](const FigureRow& row) { return row.game->min == 1 && row.game->max == 1; }}, false);
+    add(
+        "ticks while stopped", "count",
+        [](const RunResult& r) {
+            return r.stall ? std::optional<double>(r.stall->ticksWhileStopped) : std::nullopt;
+        },
+        {"0", [](const FigureRow& row) { return row.game->max == 0; }}, false);
+    add(
+        "press to picture (run median)", "ms",
+        [](const RunResult& r) {
+            const auto spread = SpreadOf(r.pressToPictureMs);
+            return spread ? std::optional(spread->median) : std::nullopt;
+        },
+        RatioAtMost(1.2, "<= 1.2"), true);
+    return rows;
+}
+
+} // namespace bench

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "run_once.h"
+#include "statistics.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// One line of the table: a figure of the game beside the same figure of the floor.
+struct FigureRow {
+    std::string name;
+    std::string unit;
+    std::optional<Spread> game;
+    std::optional<Spread> floor;
+    // Game median ÷ floor median, where the goal is a ratio.
+    std::optional<double> ratio;
+    std::string goal;
+    // Empty where the figures are missing or the row has no goal.
+    std::optional<bool> met;
+};
+
+struct GoalTest {
+    std::string text;
+    std::function<bool(const FigureRow&)> met;
+};
+
+std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::vector<RunResult>& floor,
+                                 double tickIntervalMs);
+
+} // namespace bench

@@ -1,0 +1,118 @@
+// The floor program on an Xvfb of the test's own, seen through the benchmark's watcher and probe.
+#include "child_process.h"
+#include "elf_symbol.h"
+#include "face_finder.h"
+#include "tick_probe.h"
+#include "virtual_display.h"
+#include "watcher.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+namespace bench {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr Point kPanel{(kWidth - 435) / 2, (kHeight - 171) / 2};
+
+std::vector<std::string> Environment(const VirtualDisplay& display) {
+    return {"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy"};
+}
+
+template <typename Condition> bool Within(std::chrono::milliseconds limit, Condition condition) {
+    const auto giveUp = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool Dark(std::uint32_t rgb) {
+    return (rgb >> 16 & 0xff) < 64 && (rgb >> 8 & 0xff) < 64 && (rgb & 0xff) < 64;
+}
+
+TEST(FloorUnderXvfb, StartPanelThenAGameOnThePressThenTheHitFace) {
+    VirtualDisplay display(kWidth, kHeight);
+    Watcher watcher(display.Name());
+    watcher.Follow(-1);
+    ChildProcess floor(PLUFFEL_BENCH_FLOOR, {}, Environment(display));
+    watcher.Follow(floor.Pid());
+    ASSERT_TRUE(watcher.WaitForMap(Clock::now() + std::chrono::seconds(10)));
+    ASSERT_TRUE(Within(std::chrono::seconds(10), [&] {
+        return watcher.Pixel(kPanel.x, kPanel.y) == Rgb(255, 255, 255) &&
+               watcher.Pixel(kPanel.x + 434, kPanel.y + 170) == Rgb(160, 160, 160);
+    }));
+    const FaceFinder faces(ReadBmp24(PLUFFEL_BENCH_FACE_NORMAL));
+    EXPECT_FALSE(faces.Find(watcher.Grab())) << "no face while idle";
+
+    watcher.MoveTo(kPanel.x + 210, kPanel.y + 126);
+    watcher.Press();
+    watcher.Release();
+    std::optional<Point> face;
+    ASSERT_TRUE(
+        Within(std::chrono::seconds(5), [&] { return (face = faces.Find(watcher.Grab())).has_value(); }));
+    const Point nose{face->x + 28, face->y + 28};
+    EXPECT_FALSE(Dark(watcher.Pixel(nose.x, nose.y)));
+    watcher.MoveTo(nose.x, nose.y);
+    watcher.Press();
+    watcher.Release();
+    // The face may jump away before the press lands; then the next one is pressed.
+    if (!Within(std::chrono::seconds(1), [&] { return Dark(watcher.Pixel(nose.x, nose.y)); })) {
+        ASSERT_TRUE(
+            Within(std::chrono::seconds(5), [&] { return (face = faces.Find(watcher.Grab())).has_value(); }));
+        watcher.MoveTo(face->x + 28, face->y + 28);
+        watcher.Press();
+        watcher.Release();
+        EXPECT_TRUE(
+            Within(std::chrono::seconds(1), [&] { return Dark(watcher.Pixel(face->x + 28, face->y + 28)); }));
+    }
+    EXPECT_EQ(watcher.MapEvents(), 1);
+    EXPECT_TRUE(floor.Running());
+}
+
+TEST(FloorUnderXvfb, TheProbeHearsEveryTickTheFloorLogs) {
+    VirtualDisplay display(kWidth, kHeight);
+    Watcher watcher(display.Name());
+    const std::string log = "/tmp/bench_floor_ticks_" + std::to_string(getpid());
+    watcher.Follow(-1);
+    ChildProcess floor(PLUFFEL_BENCH_FLOOR, {"--playing", "--tick-log", log}, Environment(display));
+    watcher.Follow(floor.Pid());
+    ASSERT_TRUE(watcher.WaitForMap(Clock::now() + std::chrono::seconds(10)));
+    std::unique_ptr<TickProbe> probe;
+    try {
+        probe = std::make_unique<TickProbe>(
+            floor.Pid(), PLUFFEL_BENCH_FLOOR,
+            FunctionFileOffset(PLUFFEL_BENCH_FLOOR, "floor_program::Scene::Tick("));
+    } catch (const std::runtime_error& error) {
+        GTEST_SKIP() << error.what();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    floor.Stop();
+    probe->Drain();
+    std::vector<std::int64_t> logged;
+    std::ifstream in(log);
+    for (std::int64_t ns = 0; in >> ns;)
+        logged.push_back(ns);
+    std::remove(log.c_str());
+    const auto& probed = probe->Times();
+    ASSERT_GE(probed.size(), 10u);
+    // The floor logs its clock just before it calls Tick: the probe hears each call a moment after.
+    std::size_t first = 0;
+    while (first < logged.size() && logged[first] < probed.front() - 5'000'000)
+        ++first;
+    ASSERT_LE(first + probed.size(), logged.size());
+    for (std::size_t i = 0; i < probed.size(); ++i) {
+        EXPECT_GE(probed[i], logged[first + i]) << i;
+        EXPECT_LT(probed[i] - logged[first + i], 5'000'000) << i;
+    }
+}
+
+} // namespace
+} // namespace bench

@@ -1,0 +1,73 @@
+#include "run_record.h"
+
+#include <gtest/gtest.h>
+
+namespace bench {
+namespace {
+
+RunResult FullResult() {
+    RunResult result;
+    result.startupMs = 187.25;
+    result.mapEvents = 1;
+    result.idle = CpuShare{0.625, 0.001};
+    result.playing = CpuShare{1.5, 0.125};
+    result.peakMemoryMb = 40.6875;
+    result.ticks = {1'000'000'000'123, 1'000'050'000'456, 1'000'100'000'789};
+    result.tickFigures = TickFigures{50.0001, 0.04, 0.8};
+    result.stall = StallFigures{0, 1};
+    result.pressToPictureMs = {0.7, 0.65};
+    result.music = true;
+    result.problems = {"only 3 ticks", "the program ended by itself"};
+    return result;
+}
+
+void ExpectSame(const RunResult& a, const RunResult& b) {
+    EXPECT_EQ(a.startupMs, b.startupMs);
+    EXPECT_EQ(a.mapEvents, b.mapEvents);
+    ASSERT_EQ(a.idle.has_value(), b.idle.has_value());
+    if (a.idle) {
+        EXPECT_EQ(a.idle->programPercent, b.idle->programPercent);
+        EXPECT_EQ(a.idle->serverPercent, b.idle->serverPercent);
+    }
+    ASSERT_EQ(a.playing.has_value(), b.playing.has_value());
+    if (a.playing) {
+        EXPECT_EQ(a.playing->programPercent, b.playing->programPercent);
+        EXPECT_EQ(a.playing->serverPercent, b.playing->serverPercent);
+    }
+    EXPECT_EQ(a.peakMemoryMb, b.peakMemoryMb);
+    EXPECT_EQ(a.ticks, b.ticks);
+    ASSERT_EQ(a.tickFigures.has_value(), b.tickFigures.has_value());
+    if (a.tickFigures) {
+        EXPECT_EQ(a.tickFigures->meanPeriodMs, b.tickFigures->meanPeriodMs);
+        EXPECT_EQ(a.tickFigures->driftMs, b.tickFigures->driftMs);
+        EXPECT_EQ(a.tickFigures->p99DeviationMs, b.tickFigures->p99DeviationMs);
+    }
+    ASSERT_EQ(a.stall.has_value(), b.stall.has_value());
+    if (a.stall) {
+        EXPECT_EQ(a.stall->ticksWhileStopped, b.stall->ticksWhileStopped);
+        EXPECT_EQ(a.stall->ticksRightAfter, b.stall->ticksRightAfter);
+    }
+    EXPECT_EQ(a.pressToPictureMs, b.pressToPictureMs);
+    EXPECT_EQ(a.music, b.music);
+    EXPECT_EQ(a.problems, b.problems);
+}
+
+TEST(RunRecord, ComesBackAsItWent) {
+    for (const RunResult& result : {FullResult(), RunResult{}}) {
+        const auto back = FromRecord(ToRecord(result));
+        ASSERT_TRUE(back);
+        ExpectSame(*back, result);
+    }
+}
+
+TEST(RunRecord, APartOfARecordIsNone) {
+    const std::string record = ToRecord(FullResult());
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{10}, record.size() / 2, record.size() - 4})
+        EXPECT_FALSE(FromRecord(record.substr(0, cut))) << cut;
+    EXPECT_FALSE(FromRecord("startup abc\nend\n"));
+    EXPECT_FALSE(FromRecord("surprise 1\nend\n"));
+    EXPECT_FALSE(FromRecord("ticks 3 1 2\nend\n"));
+}
+
+} // namespace
+} // namespace bench
