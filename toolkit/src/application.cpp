@@ -2,6 +2,7 @@
 
 #include "application_state.h"
 #include "form_window.h"
+#include "platform/display_loss.h"
 #include "platform/display_presence.h"
 #include "toolkit/sysutils.h"
 
@@ -82,6 +83,8 @@ void TApplication::Initialize() {
         throw EDisplayError(
             "Der Bildschirm kann nicht geöffnet werden (DISPLAY oder WAYLAND_DISPLAY prüfen)");
     }
+    if (driver == "x11")
+        EndWhenTheDisplayIsLost();
     if (TTF_Init() != 0)
         throw Exception(std::string("Die Schriften können nicht geladen werden: ") + TTF_GetError());
     state_->fontsStarted = true;

@@ -1,0 +1,7 @@
+#include "display_loss.h"
+
+namespace toolkit {
+
+void EndWhenTheDisplayIsLost() {}
+
+} // namespace toolkit
