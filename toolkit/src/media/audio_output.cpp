@@ -64,26 +64,9 @@ SDL_AudioDeviceID OpenDevice(void* userdata, SDL_AudioCallback callback) {
 } // namespace
 
 AudioOutput::AudioOutput() {
-    const bool first = subsystem.outputs == 0;
-    if (first)
+    if (subsystem.outputs == 0)
         StartAudio();
-    device_ = OpenDevice(this, &AudioOutput::Callback);
-    if (device_ == 0 && first && !DriverIs(kDummyDriver)) {
-        // The driver started but has no device to play on: the dummy driver takes its place, while
-        // SDL's count of the subsystem's users stays as it is.
-        SDL_AudioQuit();
-        if (SDL_AudioInit(kDummyDriver) == 0)
-            device_ = OpenDevice(this, &AudioOutput::Callback);
-    }
-    if (device_ == 0) {
-        const std::string error = SDL_GetError();
-        if (first)
-            EndAudio();
-        throw MediaError("Die Tonausgabe kann nicht geöffnet werden: " + error);
-    }
     ++subsystem.outputs;
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
 }
 
 AudioOutput::~AudioOutput() {
@@ -94,21 +77,30 @@ AudioOutput::~AudioOutput() {
 }
 
 void AudioOutput::Start(AudioSource& source) {
-    {
-        const Lock lock(*this);
-        source_ = &source;
-    }
+    const Lock lock(*this);
+    source_ = &source;
 }
 
+// The device opens only for a play, so that neither start-up nor an idle game waits for it.
 void AudioOutput::SetRunning(bool running) {
     if (!running) {
-        SDL_CloseAudioDevice(device_);
+        if (device_ != 0)
+            SDL_CloseAudioDevice(device_);
         device_ = 0;
         return;
     }
     if (device_ == 0)
         device_ = OpenDevice(this, &AudioOutput::Callback);
-    SDL_PauseAudioDevice(device_, 0);
+    if (device_ == 0 && subsystem.outputs == 1 && !DriverIs(kDummyDriver)) {
+        // The driver started but has no device to play on: the dummy driver takes its place, while
+        // SDL's count of the subsystem's users stays as it is.
+        SDL_AudioQuit();
+        if (SDL_AudioInit(kDummyDriver) == 0)
+            device_ = OpenDevice(this, &AudioOutput::Callback);
+    }
+    // Without even the dummy device the music stays silent and never reaches its end; the game goes on.
+    if (device_ != 0)
+        SDL_PauseAudioDevice(device_, 0);
 }
 
 void AudioOutput::Callback(void* output, std::uint8_t* stream, int length) {

@@ -23,8 +23,8 @@ public:
     static constexpr int kChannels = 2;
     static constexpr int kBlockFrames = 1024;
 
-    // Opens the device once to know that sound can be played, and leaves the output stopped. Throws
-    // MediaError when not even the dummy driver opens.
+    // Starts SDL's audio with the first output, or its dummy driver where no driver of the system
+    // starts; the output itself is stopped. Throws MediaError when not even that starts.
     AudioOutput();
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
