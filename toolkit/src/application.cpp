@@ -70,11 +70,17 @@ void TApplication::Initialize() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     const bool driverRequested = requested && *requested;
-    if (!driverRequested && !DisplayConfigured())
-        throw EDisplayError(
-            "Es ist kein Bildschirm eingerichtet (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt)");
+    if (!driverRequested) {
+        const std::string drivers = ConfiguredVideoDrivers();
+        if (drivers.empty())
+            throw EDisplayError("Es ist kein Bildschirm eingerichtet: DISPLAY oder WAYLAND_DISPLAY (mit "
+                                "XDG_RUNTIME_DIR) muss gesetzt sein");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw EDisplayError(std::string("Es kann kein Bildschirm geöffnet werden: ") + SDL_GetError());
+        throw EDisplayError(
+            std::string("Der Bildschirm kann nicht geöffnet werden (DISPLAY oder WAYLAND_DISPLAY prüfen): ") +
+            SDL_GetError());
     state_->videoStarted = true;
     // Without a reachable display SDL falls back to drawing off screen, where no player would see us.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";

@@ -135,7 +135,7 @@ SDL_Surface* MakeErrorSymbol() {
 
 DialogWindow::DialogWindow(const DialogRequest& request) : request_(request) {
     if (request.Type == TMsgDlgType::mtError)
-        symbol_ = MakeErrorSymbol();
+        symbol_.reset(MakeErrorSymbol());
     const int symbolWidth = symbol_ ? kSymbolSize + kSymbolGap : 0;
     const int widest = std::min(kWidestText, Screen().Width() * 3 / 4) - 2 * kMargin - symbolWidth;
     for (const std::string& line : SplitLines(request.Text))
@@ -157,10 +157,13 @@ DialogWindow::DialogWindow(const DialogRequest& request) : request_(request) {
     SDL_RaiseWindow(window_);
 }
 
+void DialogWindow::SurfaceDeleter::operator()(SDL_Surface* surface) const {
+    SDL_FreeSurface(surface);
+}
+
 DialogWindow::~DialogWindow() {
     detail::UnregisterWindow(id_);
     SDL_DestroyWindow(window_);
-    SDL_FreeSurface(symbol_);
 }
 
 void DialogWindow::Layout() {
@@ -253,7 +256,7 @@ void DialogWindow::PaintIfDirty() {
     // Where no window manager draws a frame, the box still stands apart from a black game.
     canvas.Edge(TRect::FromSize(0, 0, width_, height_), kFrame, kFrame);
     if (symbol_)
-        canvas.Draw(symbol_, kMargin, textArea_.Top + (textArea_.Height() - kSymbolSize) / 2);
+        canvas.Draw(symbol_.get(), kMargin, textArea_.Top + (textArea_.Height() - kSymbolSize) / 2);
 
     int y = textArea_.Top;
     for (std::size_t i = 0; i < texts_.size(); ++i) {

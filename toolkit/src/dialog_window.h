@@ -38,7 +38,11 @@ private:
     DialogRequest request_;
     std::vector<std::string> texts_;
     std::vector<std::unique_ptr<RenderedText>> lines_;
-    SDL_Surface* symbol_ = nullptr;
+    struct SurfaceDeleter {
+        void operator()(SDL_Surface* surface) const;
+    };
+    // Owned, so that it goes even when building the box fails half-way.
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> symbol_;
     SDL_Window* window_ = nullptr;
     std::uint32_t id_ = 0;
     TRect textArea_;

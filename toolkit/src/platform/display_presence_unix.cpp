@@ -1,15 +1,27 @@
 #include "display_presence.h"
 
 #include <cstdlib>
-#include <initializer_list>
 
 namespace toolkit {
 
-bool DisplayConfigured() {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(variable); value && *value)
-            return true;
-    return false;
+namespace {
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+} // namespace
+
+std::string ConfiguredVideoDrivers() {
+    std::string drivers;
+    if (IsSet("DISPLAY"))
+        drivers = "x11";
+    // A Wayland socket named without a folder lies in XDG_RUNTIME_DIR; without it there is none to reach.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland && (wayland[0] == '/' || IsSet("XDG_RUNTIME_DIR")))
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
 }
 
 } // namespace toolkit

@@ -1,0 +1,89 @@
+#include "game_under_test.h"
+
+#include "test_output.h"
+
+#include <cstdlib>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> sanitizer_environment() {
+    std::vector<std::string> environment;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name))
+            environment.push_back(std::string(name) + "=" + value);
+    // The tests read the program's standard error, where LeakSanitizer would list the suppressions it
+    // used even when it found no leak.
+    if (const char* value = std::getenv("LSAN_OPTIONS"))
+        environment.push_back(std::string("LSAN_OPTIONS=") + value + ":print_suppressions=0");
+    return environment;
+}
+
+GameUnderTest::GameUnderTest(Size screen, const std::filesystem::path& executable,
+                             std::vector<std::string> environment)
+    : layout_{screen}, output_dir_(test_output_dir()) {
+    server_ = std::make_unique<XServer>(screen, output_dir_);
+    x_ = std::make_unique<XClient>(server_->display_name());
+    ChildOptions options;
+    options.arguments = {executable.string()};
+    options.environment = {"DISPLAY=" + server_->display_name()};
+    for (auto& variable : sanitizer_environment())
+        options.environment.push_back(std::move(variable));
+    for (auto& variable : environment)
+        options.environment.push_back(std::move(variable));
+    options.stdout_path = output_dir_ / (executable.filename().string() + ".stdout");
+    options.stderr_path = output_dir_ / (executable.filename().string() + ".stderr");
+    program_ = std::make_unique<ChildProcess>(options);
+}
+
+std::vector<std::string> GameUnderTest::window_titles() {
+    std::vector<std::string> titles;
+    for (const auto& w : x_->titled_windows())
+        titles.push_back(w.title);
+    return titles;
+}
+
+std::optional<XClient::TitledWindow> GameUnderTest::wait_for_any_window(std::chrono::milliseconds timeout) {
+    const auto seen = poll_until(
+        [&]() -> std::optional<XClient::TitledWindow> {
+            const auto windows = x_->titled_windows();
+            if (windows.empty())
+                return std::nullopt;
+            return windows.front();
+        },
+        [&](const std::optional<XClient::TitledWindow>& w) { return w.has_value() || !program_->running(); },
+        timeout, 20ms);
+    return seen.last;
+}
+
+bool GameUnderTest::start_panel_shown(const Picture& screen) const {
+    const Rect panel = layout_.panel();
+    return screen.at(panel.x, panel.y + panel.height / 2) == kWhite &&
+           screen.at(panel.x + panel.width / 2, panel.y) == kWhite &&
+           screen.at(panel.right() - 1, panel.y + panel.height / 2) == kBevelShadow &&
+           screen.at(panel.x + panel.width / 2, panel.bottom() - 1) == kBevelShadow;
+}
+
+bool GameUnderTest::wait_for_start_screen(std::chrono::milliseconds timeout) {
+    return x_->wait_for_screen([this](const Picture& s) { return start_panel_shown(s); }, timeout).satisfied;
+}
+
+void GameUnderTest::save(const Picture& picture, const std::string& name) const {
+    picture.write_png(output_dir_ / (name + ".png"));
+}
+
+void GameUnderTest::end_display() {
+    x_.reset();
+    server_log_ = server_->log();
+    server_.reset();
+}
+
+std::string GameUnderTest::diagnostics() const {
+    std::string text = "program stderr: \"" + program_->stderr_text() + "\"";
+    if (const auto status = program_->exit_status())
+        text += ", program ended with " + status->describe();
+    return text + ", Xvfb log: \"" + (server_ ? server_->log() : server_log_) + "\"";
+}
+
+} // namespace e2e

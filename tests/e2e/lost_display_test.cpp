@@ -1,0 +1,75 @@
+#include "game_under_test.h"
+#include "pluffel_session.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Moment { start_screen, game, score_box };
+
+struct LostDisplay {
+    const char* name;
+    Moment moment;
+};
+
+void PrintTo(const LostDisplay& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// The X server goes away under the running game: the program must end by itself, soon, with an exit
+// code rather than a signal, and not spin on the broken connection.
+class LostDisplayEnd : public testing::TestWithParam<LostDisplay> {
+protected:
+    LostDisplayEnd() : game_(Size{800, 600}, pluffel_executable(), {"SDL_AUDIODRIVER=dummy"}) {}
+
+    void reach_the_moment() {
+        XClient& x = game_.x();
+        ASSERT_TRUE(game_.wait_for_start_screen(30s)) << game_.diagnostics();
+        if (GetParam().moment == Moment::start_screen)
+            return;
+        x.click(game_.layout().new_game_button().centre());
+        const auto started =
+            x.wait_for_screen([&](const Picture& s) { return !game_.start_panel_shown(s); }, 5s);
+        ASSERT_TRUE(started.satisfied) << "the game did not start; " << game_.diagnostics();
+        if (GetParam().moment == Moment::game) {
+            std::this_thread::sleep_for(2500ms);
+            return;
+        }
+        x.move_pointer({5, 595});
+        const auto box =
+            poll_until([&] { return x.window_count("Pluffel"); }, [](int n) { return n == 2; }, 60s, 100ms);
+        ASSERT_TRUE(box.satisfied) << "no score box after ten misses; " << game_.diagnostics();
+    }
+
+    GameUnderTest game_;
+};
+
+// Xlib's own handler of a broken connection calls exit(), whose destructors would close the window
+// through SDL on the dead connection and wait there for ever; the program must end by itself.
+TEST_P(LostDisplayEnd, EndsByItselfWithAnExitCode) {
+    reach_the_moment();
+    if (HasFatalFailure())
+        return;
+    game_.end_display();
+    const auto status = game_.program().wait_for_exit(10s);
+    ASSERT_TRUE(status.has_value()) << "the program still runs 10 s after its display went away; "
+                                    << game_.diagnostics();
+    EXPECT_TRUE(status->exited) << "ended by " << status->describe() << "; " << game_.diagnostics();
+    EXPECT_NE(status->code, 0) << "losing the display is no ordinary end";
+}
+
+const LostDisplay kMoments[] = {
+    {"OnTheStartScreen", Moment::start_screen},
+    {"DuringAGame", Moment::game},
+    {"WhileTheScoreBoxIsUp", Moment::score_box},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, LostDisplayEnd, testing::ValuesIn(kMoments),
+                         [](const testing::TestParamInfo<LostDisplay>& row) { return row.param.name; });
+
+} // namespace
+} // namespace e2e

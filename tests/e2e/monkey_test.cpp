@@ -1,0 +1,309 @@
+#include "message_box.h"
+#include "pluffel_session.h"
+#include "process_status.h"
+#include "random_player.h"
+#include "score_box_reading.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The resident set after the last game may exceed the one after the first by this much. Both are taken
+// at the same moment of a game (its score box closed, the start screen back), when everything made on
+// first use (the box's font, its window, the face copies) exists already; between them lie only pages
+// of code and data that a path taken late touches first, and what the heap keeps of freed blocks:
+// runs here measured no growth at all. 2 MiB is what a leak of 100 bytes a press costs in an hour of
+// monkey (about 20,000 presses), and a growing cache or queue passes it within a few games.
+constexpr long kMemoryGrowthBoundKib = 2048;
+
+int monkey_seconds() {
+    const char* value = std::getenv("PLUFFEL_MONKEY_SECONDS");
+    return value != nullptr && *value != '\0' ? std::max(5, std::atoi(value))
+                                              : PLUFFEL_MONKEY_DEFAULT_SECONDS;
+}
+
+// Under ctest the test knows its timeout: a run longer than it allows would only be killed.
+std::optional<int> ctest_timeout() {
+    const char* value = std::getenv("PLUFFEL_MONKEY_TIMEOUT");
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    return std::atoi(value);
+}
+
+std::uint64_t monkey_seed() {
+    if (const char* value = std::getenv("PLUFFEL_MONKEY_SEED"); value != nullptr && *value != '\0')
+        return std::strtoull(value, nullptr, 10);
+    return std::random_device{}();
+}
+
+struct Figures {
+    int games_started = 0;
+    int games = 0; // ended with a score box that was read
+    int closed_with_ok = 0;
+    int closed_with_key = 0;
+    long presses_on_box = 0;
+    long first_game_kib = 0;
+    long last_game_kib = 0;
+};
+
+class Monkey : public testing::Test {
+protected:
+    Monkey()
+        : session_(Size{800, 600}), seed_(monkey_seed()),
+          player_(session_.x(), session_.layout().screen, seed_) {
+        player_.set_never(session_.layout().close_button().grown(3));
+        player_.set_no_left(expected_ok_area());
+    }
+
+    ~Monkey() override { std::ofstream(session_.output_dir() / "monkey.txt") << log_.str(); }
+
+    // The score box is centred; its OK button sits centred in a 48-pixel footer below one line of
+    // text, so it lands within this area whatever the number. Replaced by the real button once a
+    // box has been seen.
+    Rect expected_ok_area() const {
+        const Size s = session_.layout().screen;
+        return {s.width / 2 - 60, s.height / 2 + 5, 120, 55};
+    }
+
+    std::optional<WindowId> score_box_window() {
+        for (const WindowId w : session_.x().windows_titled("Pluffel"))
+            if (w != session_.main_window())
+                return w;
+        return std::nullopt;
+    }
+
+    std::string context() {
+        std::ostringstream text;
+        text << "seed " << seed_ << " (replay with PLUFFEL_MONKEY_SEED=" << seed_ << "), game "
+             << figures_.games_started << ", recent actions:\n"
+             << player_.recent_actions() << session_.diagnostics();
+        return text.str();
+    }
+
+    void start_game() {
+        XClient& x = session_.x();
+        x.click(session_.layout().new_game_button().centre());
+        const auto started = x.wait_for_screen(
+            [&](const Picture& s) {
+                return !session_.start_panel_shown(s) && session_.read_points(s) == "0";
+            },
+            5s);
+        if (!started.satisfied)
+            session_.save(started.last, "game_did_not_start");
+        ASSERT_TRUE(started.satisfied) << "the start panel stayed or the points did not turn \"0\" after "
+                                          "pressing \"Neues Spiel \"; "
+                                       << context();
+        in_game_ = true;
+        ++figures_.games_started;
+        log_ << "game " << figures_.games_started << " started after " << elapsed_s() << " s\n";
+    }
+
+    void handle_score_box() {
+        XClient& x = session_.x();
+        const auto box = wait_for_message_box(x, "Pluffel", {session_.main_window()}, 10s);
+        ASSERT_TRUE(box.has_value()) << "a second window came and went before it could be read; "
+                                     << context();
+        const std::string name = "score_box_" + std::to_string(figures_.games_started);
+        session_.save(box->screen, name);
+        ASSERT_TRUE(box->settled) << "the score box kept changing; see " << name << ".png; " << context();
+        const ScoreBoxReading reading = read_score_box(*box);
+        log_ << "game " << figures_.games_started << ": box \"" << box->text << "\", line \"" << reading.line
+             << "\", number \"" << reading.number_read << "\"\n";
+        EXPECT_TRUE(reading.well_formed()) << reading.problem << "; see " << name << ".png; " << context();
+        EXPECT_EQ(session_.read_missed(box->screen), "10") << "a game ends at its tenth miss; " << context();
+        if (reading.points) {
+            EXPECT_EQ(session_.read_points(box->screen), std::to_string(*reading.points))
+                << "the points label and the score box disagree; see " << name << ".png";
+        }
+        if (const auto ok = box->ok_button())
+            player_.set_no_left(Rect{ok->x - 44, ok->y - 14, 88, 28}.grown(16));
+        const std::string points_before = session_.read_points(box->screen);
+
+        // Presses on the box away from its button, and beside it; the visible rest of "Neues Spiel "
+        // below the box first, which must not start a game behind the box.
+        const Rect button = session_.layout().new_game_button();
+        const Rect below{button.x, box->rect.bottom() + 1, button.width,
+                         button.bottom() - box->rect.bottom() - 1};
+        if (!below.empty())
+            player_.press_inside(below);
+        const auto ok = box->ok_button();
+        const int presses = player_.uniform(2, 8);
+        player_.set_also_never(ok ? std::optional<Rect>(Rect{ok->x - 45, ok->y - 15, 90, 30}.grown(2))
+                                  : std::nullopt);
+        for (int i = 0; i < presses; ++i) {
+            const int kind = player_.uniform(0, 9);
+            if (kind < 5) {
+                player_.act_within(box->rect);
+            } else if (kind < 9) {
+                player_.act();
+            } else {
+                // Keys other than the four that close it.
+                static const char* const others[] = {"a", "Tab", "F1", "Left", "BackSpace"};
+                x.move_pointer(box->rect.top_left() + Point{8, 8});
+                x.press_key(others[player_.uniform(0, 4)]);
+            }
+        }
+        player_.set_also_never(std::nullopt);
+        figures_.presses_on_box += presses;
+        const Picture during = session_.screenshot();
+        ASSERT_TRUE(x.is_viewable(box->window))
+            << "the score box went away without OK or a key after presses on and beside it; " << context();
+        EXPECT_TRUE(session_.start_panel_shown(during)) << "presses beside the score box reached the game";
+        EXPECT_EQ(session_.read_points(during), points_before)
+            << "presses beside the score box reached the game";
+
+        if (ok && player_.chance(0.5)) {
+            x.click(*ok);
+            ++figures_.closed_with_ok;
+        } else {
+            static const char* const keys[] = {"Return", "KP_Enter", "space", "Escape"};
+            x.move_pointer(box->rect.top_left() + Point{8, 8});
+            x.press_key(keys[player_.uniform(0, 3)]);
+            ++figures_.closed_with_key;
+        }
+        ASSERT_TRUE(x.wait_until_gone(box->window, 5s)) << "the score box did not close; " << context();
+        const auto back = x.wait_for_screen(
+            [&](const Picture& s) { return session_.start_panel_shown(s) && !score_box_window(); }, 5s);
+        ASSERT_TRUE(back.satisfied) << "the start panel did not come back after the score box; " << context();
+        ++figures_.games;
+        std::this_thread::sleep_for(300ms);
+        const auto rss = resident_kib(pid_);
+        ASSERT_TRUE(rss.has_value()) << "the program's /proc entry is gone; " << context();
+        if (figures_.games == 1)
+            figures_.first_game_kib = *rss;
+        figures_.last_game_kib = *rss;
+        log_ << "game " << figures_.games << " ended, resident " << *rss << " KiB, " << player_.presses()
+             << " presses so far\n";
+    }
+
+    double elapsed_s() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
+
+    PluffelSession session_;
+    std::uint64_t seed_;
+    RandomPlayer player_;
+    pid_t pid_ = 0;
+    bool in_game_ = false;
+    Figures figures_;
+    std::ostringstream log_;
+    Clock::time_point started_ = Clock::now();
+};
+
+TEST_F(Monkey, PlaysGamesThroughRandomPressesAndEndsWithTheCloseButton) {
+    const int seconds = monkey_seconds();
+    if (const auto timeout = ctest_timeout(); timeout && seconds + 120 > *timeout)
+        FAIL() << "PLUFFEL_MONKEY_SECONDS=" << seconds << " needs a longer ctest timeout than this build's "
+               << *timeout << " s: configure with -DPLUFFEL_MONKEY_SECONDS=" << seconds
+               << ", or run tests/e2e/e2e_monkey_tests by hand";
+    std::cout << "monkey: seed " << seed_ << ", " << seconds << " s" << std::endl;
+    RecordProperty("seed", std::to_string(seed_));
+    const auto pid = find_child_process(pluffel_executable());
+    ASSERT_TRUE(pid.has_value()) << "cannot find the program among this test's children";
+    pid_ = *pid;
+    const long start_kib = resident_kib(pid_).value_or(0);
+    XClient& x = session_.x();
+    const auto deadline = started_ + std::chrono::seconds(seconds);
+    // A game that is still running at the deadline is left alone until its tenth miss: at most ten
+    // jumps of two seconds, and a little for the box.
+    const auto hard_deadline = deadline + 40s;
+
+    bool at_start_screen_after_deadline = false;
+    while (Clock::now() < hard_deadline) {
+        ASSERT_TRUE(session_.program().running())
+            << "the program ended during the monkey's run; " << context();
+        if (score_box_window()) {
+            handle_score_box();
+            if (HasFatalFailure())
+                return;
+            in_game_ = false;
+            continue;
+        }
+        const Picture screen = session_.screenshot();
+        if (session_.start_panel_shown(screen)) {
+            // The box is mapped before the panel is drawn behind it, so a shown panel without a box
+            // is the start screen.
+            if (score_box_window())
+                continue;
+            ASSERT_FALSE(in_game_) << "the game ended without a score box; " << context();
+            if (Clock::now() >= deadline) {
+                at_start_screen_after_deadline = true;
+                break;
+            }
+            if (player_.chance(0.3))
+                player_.act();
+            if (score_box_window() || !session_.start_panel_shown(session_.screenshot()))
+                continue; // a random press started a game, or the box is up
+            start_game();
+            if (HasFatalFailure())
+                return;
+            continue;
+        }
+        if (!in_game_) {
+            in_game_ = true;
+            ++figures_.games_started;
+            log_ << "game " << figures_.games_started << " started by a random press\n";
+        }
+        if (Clock::now() >= deadline) {
+            std::this_thread::sleep_for(100ms);
+            continue;
+        }
+        // In a game: now and then a press on the target or the ball, so the games score.
+        const int kind = player_.uniform(0, 99);
+        if (kind < 2) {
+            if (const auto target = find_target(face_pictures(), screen))
+                player_.press_inside(target->rectangle());
+        } else if (kind < 4) {
+            if (const auto ball = find_ball(face_pictures(), screen))
+                player_.press_inside(*ball);
+        } else {
+            player_.act();
+        }
+    }
+    ASSERT_TRUE(at_start_screen_after_deadline)
+        << "a game still ran 40 s after the monkey stopped pressing; " << context();
+    ASSERT_GE(figures_.games, 1) << "no game ended within the run; " << context();
+
+    const long growth = figures_.last_game_kib - figures_.first_game_kib;
+    std::ostringstream summary;
+    summary << "monkey: seed " << seed_ << ", " << player_.presses() << " presses ("
+            << player_.double_clicks() << " double clicks, " << player_.held_presses() << " held, "
+            << figures_.presses_on_box << " actions while a score box was up), " << figures_.games
+            << " games (" << figures_.closed_with_ok << " boxes closed with OK, " << figures_.closed_with_key
+            << " with a key), resident " << start_kib << " KiB at the start, " << figures_.first_game_kib
+            << " KiB after the first game, " << figures_.last_game_kib << " KiB after the last ("
+            << (growth >= 0 ? "+" : "") << growth << " KiB)";
+    std::cout << summary.str() << std::endl;
+    log_ << summary.str() << '\n';
+    RecordProperty("presses", std::to_string(player_.presses()));
+    RecordProperty("games", std::to_string(figures_.games));
+    RecordProperty("first_game_kib", std::to_string(figures_.first_game_kib));
+    RecordProperty("last_game_kib", std::to_string(figures_.last_game_kib));
+#ifndef PLUFFEL_E2E_SANITIZED
+    // Under AddressSanitizer freed memory waits in quarantine and the resident set says nothing.
+    if (figures_.games >= 2) {
+        EXPECT_LE(growth, kMemoryGrowthBoundKib)
+            << "the program kept memory from game to game; " << context();
+    }
+#endif
+
+    x.click(session_.layout().close_button().centre());
+    const auto status = session_.program().wait_for_exit(30s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end within 30 s of the press on X; " << context();
+    // Under LeakSanitizer a leak turns the exit code into 23.
+    EXPECT_EQ(status->describe(), "exit code 0") << context();
+    EXPECT_EQ(session_.program().stderr_text(), "") << "the program wrote to standard error";
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,57 @@
+#include "process_status.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace e2e {
+namespace {
+
+std::optional<pid_t> parent_of(const std::filesystem::path& proc_entry) {
+    std::ifstream in(proc_entry / "stat");
+    std::string stat;
+    if (!std::getline(in, stat))
+        return std::nullopt;
+    // The command name in parentheses may hold blanks; the fields after its last ')' are plain.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat.substr(close + 1));
+    char state = 0;
+    long parent = 0;
+    if (!(fields >> state >> parent))
+        return std::nullopt;
+    return static_cast<pid_t>(parent);
+}
+
+} // namespace
+
+std::optional<pid_t> find_child_process(const std::filesystem::path& executable) {
+    std::error_code error;
+    const auto wanted = std::filesystem::weakly_canonical(executable, error);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (parent_of(entry.path()) != getpid())
+            continue;
+        std::error_code link_error;
+        const auto exe = std::filesystem::read_symlink(entry.path() / "exe", link_error);
+        if (!link_error && exe == wanted)
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return std::nullopt;
+}
+
+std::optional<long> resident_kib(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return std::nullopt;
+}
+
+} // namespace e2e
