@@ -1,8 +1,10 @@
 #include "game_under_test.h"
 
+#include "polling.h"
 #include "test_output.h"
 
 #include <cstdlib>
+#include <thread>
 
 namespace e2e {
 
@@ -84,6 +86,29 @@ std::string GameUnderTest::diagnostics() const {
     if (const auto status = program_->exit_status())
         text += ", program ended with " + status->describe();
     return text + ", Xvfb log: \"" + (server_ ? server_->log() : server_log_) + "\"";
+}
+
+testing::AssertionResult ReachMoment(GameUnderTest& game, Moment moment) {
+    using namespace std::chrono_literals;
+    XClient& x = game.x();
+    if (!game.wait_for_start_screen(30s))
+        return testing::AssertionFailure() << "no start screen; " << game.diagnostics();
+    if (moment == Moment::start_screen)
+        return testing::AssertionSuccess();
+    x.click(game.layout().new_game_button().centre());
+    const auto started = x.wait_for_screen([&](const Picture& s) { return !game.start_panel_shown(s); }, 5s);
+    if (!started.satisfied)
+        return testing::AssertionFailure() << "the game did not start; " << game.diagnostics();
+    if (moment == Moment::game) {
+        std::this_thread::sleep_for(2500ms);
+        return testing::AssertionSuccess();
+    }
+    x.move_pointer({5, 595});
+    const auto box =
+        poll_until([&] { return x.window_count("Pluffel"); }, [](int n) { return n == 2; }, 60s, 100ms);
+    if (!box.satisfied)
+        return testing::AssertionFailure() << "no score box after ten misses; " << game.diagnostics();
+    return testing::AssertionSuccess();
 }
 
 } // namespace e2e

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,13 @@ private:
     std::unique_ptr<ChildProcess> program_;
     std::string server_log_;
 };
+
+// Where in a game a test interrupts the program.
+enum class Moment { start_screen, game, score_box };
+
+// Brings the game to that moment as a player would: the start screen, a game 2.5 s in, or the score
+// box after ten misses.
+testing::AssertionResult ReachMoment(GameUnderTest& game, Moment moment);
 
 // The environment variables of the sanitizers that this test process has, to pass on.
 std::vector<std::string> sanitizer_environment();

@@ -10,8 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Moment { start_screen, game, score_box };
-
 struct Termination {
     const char* name;
     int signal_number;
@@ -28,24 +26,7 @@ class TerminationRequest : public testing::TestWithParam<Termination> {
 protected:
     TerminationRequest() : game_(Size{800, 600}, pluffel_executable(), {"SDL_AUDIODRIVER=dummy"}) {}
 
-    void reach_the_moment() {
-        XClient& x = game_.x();
-        ASSERT_TRUE(game_.wait_for_start_screen(30s)) << game_.diagnostics();
-        if (GetParam().moment == Moment::start_screen)
-            return;
-        x.click(game_.layout().new_game_button().centre());
-        const auto started =
-            x.wait_for_screen([&](const Picture& s) { return !game_.start_panel_shown(s); }, 5s);
-        ASSERT_TRUE(started.satisfied) << "the game did not start; " << game_.diagnostics();
-        if (GetParam().moment == Moment::game) {
-            std::this_thread::sleep_for(2500ms);
-            return;
-        }
-        x.move_pointer({5, 595});
-        const auto box =
-            poll_until([&] { return x.window_count("Pluffel"); }, [](int n) { return n == 2; }, 60s, 100ms);
-        ASSERT_TRUE(box.satisfied) << "no score box after ten misses; " << game_.diagnostics();
-    }
+    void reach_the_moment() { ASSERT_TRUE(ReachMoment(game_, GetParam().moment)); }
 
     GameUnderTest game_;
 };
