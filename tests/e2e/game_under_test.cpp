@@ -60,11 +60,7 @@ std::optional<XClient::TitledWindow> GameUnderTest::wait_for_any_window(std::chr
 }
 
 bool GameUnderTest::start_panel_shown(const Picture& screen) const {
-    const Rect panel = layout_.panel();
-    return screen.at(panel.x, panel.y + panel.height / 2) == kWhite &&
-           screen.at(panel.x + panel.width / 2, panel.y) == kWhite &&
-           screen.at(panel.right() - 1, panel.y + panel.height / 2) == kBevelShadow &&
-           screen.at(panel.x + panel.width / 2, panel.bottom() - 1) == kBevelShadow;
+    return layout_.start_panel_shown(screen);
 }
 
 bool GameUnderTest::wait_for_start_screen(std::chrono::milliseconds timeout) {

@@ -35,6 +35,14 @@ struct PluffelLayout {
     Rect missed_value() const { return {111, 36, 160, 31}; }
     Rect placeholder_points() const { return {111, 6, 10, 31}; }
     Rect placeholder_missed() const { return {111, 36, 10, 31}; }
+
+    // The start panel's bevel is where the layout puts it: white top and left, grey bottom and right.
+    bool start_panel_shown(const Picture& shot) const {
+        const Rect p = panel();
+        return shot.at(p.x, p.y + p.height / 2) == kWhite && shot.at(p.x + p.width / 2, p.y) == kWhite &&
+               shot.at(p.right() - 1, p.y + p.height / 2) == kBevelShadow &&
+               shot.at(p.x + p.width / 2, p.bottom() - 1) == kBevelShadow;
+    }
 };
 
 } // namespace e2e

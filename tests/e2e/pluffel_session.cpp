@@ -50,11 +50,7 @@ PluffelSession::PluffelSession(Size screen, const std::vector<std::string>& extr
 }
 
 bool PluffelSession::start_panel_shown(const Picture& screen) const {
-    const Rect panel = layout_.panel();
-    return screen.at(panel.x, panel.y + panel.height / 2) == kWhite &&
-           screen.at(panel.x + panel.width / 2, panel.y) == kWhite &&
-           screen.at(panel.right() - 1, panel.y + panel.height / 2) == kBevelShadow &&
-           screen.at(panel.x + panel.width / 2, panel.bottom() - 1) == kBevelShadow;
+    return layout_.start_panel_shown(screen);
 }
 
 int PluffelSession::start_panel_differences(const Picture& screen) const {
