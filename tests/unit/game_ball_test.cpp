@@ -1,6 +1,9 @@
 #include "game_fixture.h"
 
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -98,5 +101,69 @@ INSTANTIATE_TEST_SUITE_P(Edges, BounceTest,
                                            BounceCase{"left edge", 2, 300, true, false},
                                            BounceCase{"bottom edge", 300, 768 - 29 - 4, false, true},
                                            BounceCase{"corner", 2, 768 - 29 - 4, true, true}));
+
+// Where the bounds lie: a bounce fires one pixel nearer the edge than two, at every edge. Each row
+// gives the ball's gap to one edge after its step; the ball falls straight down, 3 pixels a tick.
+enum class Edge { Left, Right, Top, Bottom };
+
+struct EdgeCase {
+    Edge edge;
+    int gap;
+    bool bounces;
+};
+
+std::string EdgeCaseName(const EdgeCase& row) {
+    constexpr const char* kNames[] = {"Left", "Right", "Top", "Bottom"};
+    return kNames[static_cast<int>(row.edge)] + std::to_string(row.gap);
+}
+
+void PrintTo(const EdgeCase& row, std::ostream* out) {
+    *out << EdgeCaseName(row);
+}
+
+class BounceEdgeTest : public GameFixture, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(BounceEdgeTest, BouncesOnlyCloserThanTwoPixels) {
+    ScriptBallStart(random(), 45); // 90 degrees: no sideways step, 3 pixels down
+    PressNewGame();
+    const auto& row = GetParam();
+    const int right = game().ClientWidth() - game().Ball->Width();
+    const int bottom = game().ClientHeight() - game().Ball->Height();
+    int left = right / 2;
+    int top = bottom / 2;
+    switch (row.edge) {
+    case Edge::Left:
+        left = row.gap;
+        break;
+    case Edge::Right:
+        left = right - row.gap;
+        break;
+    case Edge::Top:
+        top = row.gap;
+        break;
+    case Edge::Bottom:
+        top = bottom - row.gap;
+        break;
+    }
+    game().Ball->SetLeft(left);
+    game().Ball->SetTop(top - 3);
+    random().asked.clear();
+    Tick();
+    ASSERT_EQ(game().Ball->Left(), left);
+    ASSERT_EQ(game().Ball->Top(), top);
+    EXPECT_EQ(random().asked, row.bounces ? std::vector<int>{100} : std::vector<int>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, BounceEdgeTest,
+                         ::testing::Values(EdgeCase{Edge::Left, 1, true}, EdgeCase{Edge::Left, 2, false},
+                                           EdgeCase{Edge::Left, 3, false}, EdgeCase{Edge::Right, 1, true},
+                                           EdgeCase{Edge::Right, 2, false}, EdgeCase{Edge::Right, 3, false},
+                                           EdgeCase{Edge::Top, 1, true}, EdgeCase{Edge::Top, 2, false},
+                                           EdgeCase{Edge::Top, 3, false}, EdgeCase{Edge::Bottom, 1, true},
+                                           EdgeCase{Edge::Bottom, 2, false},
+                                           EdgeCase{Edge::Bottom, 3, false}),
+                         [](const ::testing::TestParamInfo<EdgeCase>& row) {
+                             return EdgeCaseName(row.param);
+                         });
 
 } // namespace
