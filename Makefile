@@ -4,6 +4,8 @@ BUILD ?= build
 BUILD_ASAN ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Our own builds treat warnings as errors; a plain `cmake` configure (a packager's, a player's) does not.
+DEV_FLAGS = -DPLUFFEL_WERROR=ON
 
 .PHONY: all deps build run test test-sanitized test-threads clean
 
@@ -13,7 +15,7 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -27,7 +29,7 @@ test: build
 
 # The unit tests and one end-to-end game again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitized: deps
-	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DPLUFFEL_SANITIZE=address,undefined $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DPLUFFEL_SANITIZE=address,undefined $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -L 'unit|sanitized'
 
@@ -36,7 +38,7 @@ test-sanitized: deps
 BUILD_TSAN ?= build-tsan
 MEDIA_TESTS = MediaPlayerTest.*:*NotifyRulesTest.*:*OpenFailureTest.*:*SequencerExtensionTest.*:*SilentOutputTest.*:*MusicFileReplaced.*
 test-threads: deps
-	@cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_SANITIZE=thread $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_SANITIZE=thread $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target unit_tests
 	cd $(BUILD_TSAN)/tests/unit && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 \
 		./unit_tests --gtest_filter='$(MEDIA_TESTS)'
@@ -60,7 +62,7 @@ BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 120
 .PHONY: fuzz fuzz-build
 fuzz-build: deps
-	@CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_FUZZ=ON -DPLUFFEL_TESTS=OFF -DPLUFFEL_SANITIZE=address,undefined >/dev/null
+	@CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_FUZZ=ON -DPLUFFEL_TESTS=OFF -DPLUFFEL_SANITIZE=address,undefined $(DEV_FLAGS) >/dev/null
 	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target midi_file_fuzz
 fuzz: fuzz-build
 	@mkdir -p $(BUILD_FUZZ)/corpus
@@ -75,7 +77,7 @@ BENCH_RUNS ?= 5
 BENCH_FLAGS ?=
 .PHONY: bench
 bench: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target pluffel_bench
 	$(BUILD)/bench/pluffel_bench --game $(BUILD)/bench/root/bin/pluffel --floor $(BUILD)/bench/pluffel_floor \
 		--face resources/face_normal.bmp --out $(BUILD)/bench --runs $(BENCH_RUNS) $(BENCH_FLAGS)

@@ -40,9 +40,13 @@ TEST(SpreadOf, MedianAndExtremes) {
 }
 
 TEST(Percentile, NearestRank) {
-    std::vector<double> hundred;
-    for (int i = 100; i >= 1; --i)
-        hundred.push_back(i);
+    const auto descending = [](int count) {
+        std::vector<double> values;
+        for (int i = count; i >= 1; --i)
+            values.push_back(i);
+        return values;
+    };
+    const auto hundred = descending(100);
     struct Case {
         std::vector<double> values;
         double share;
@@ -55,7 +59,7 @@ TEST(Percentile, NearestRank) {
         {hundred, 0.001, 1},
         {{7}, 0.99, 7},
         // 399 periods, as over 400 ticks: the 99th percentile is the 396th smallest, the 4th largest.
-        {std::vector<double>(395, 0.0), 0.99, 0.0},
+        {descending(399), 0.99, 396},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(Percentile(c.values, c.share), c.expected);

@@ -101,19 +101,17 @@ TEST(NoFontAtAll, EndsWithTheMissingFontOnStandardError) {
     EXPECT_TRUE(game.window_titles().empty()) << "a window was left behind";
 }
 
+#ifdef PLUFFEL_E2E_SANITIZED
 // With no font at all even the "Anwendungsfehler" box cannot be built; what it had made by then (its
-// error symbol) must not be left behind. Only a sanitized build can tell.
+// error symbol) must not be left behind. Only a sanitized build can tell, so only there is it a test.
 TEST(NoFontAtAll, LeavesNoLeakBehind) {
-#ifndef PLUFFEL_E2E_SANITIZED
-    GTEST_SKIP() << "only a sanitized build looks for leaks";
-#else
     TemporaryDirectory config;
     GameUnderTest game(Size{800, 600}, pluffel_executable(),
                        {"SDL_AUDIODRIVER=dummy", fontconfig_file(config, "")});
     ASSERT_TRUE(game.program().wait_for_exit(30s).has_value()) << game.diagnostics();
     EXPECT_EQ(game.program().stderr_text().find("LeakSanitizer"), std::string::npos) << game.diagnostics();
-#endif
 }
+#endif
 
 } // namespace
 } // namespace e2e

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace e2e {
 namespace {
@@ -31,15 +32,20 @@ struct TextSample {
 Picture render(const TextSample& sample, Point at, Size size) {
     TemporaryDirectory dir;
     const auto out = dir.path() / "text.ppm";
+    // Streamed, not `"rgb(" + number`: GCC 12 at -O3 warns (-Wrestrict) on that inside std::string.
     const auto colour = [](Rgb c) {
-        return "rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+        std::ostringstream text;
+        text << "rgb(" << +c.r << ',' << +c.g << ',' << +c.b << ')';
+        return text.str();
     };
-    const auto result = run_command(
-        {"convert", "-size", std::to_string(size.width) + "x" + std::to_string(size.height),
-         "xc:" + colour(sample.background), "-font", font_file(sample.bold), "-pointsize",
-         std::to_string(sample.pixel_height), "-fill", colour(sample.colour), "-annotate",
-         "+" + std::to_string(at.x) + "+" + std::to_string(at.y), sample.text, "-depth", "8", out.string()},
-        30s);
+    std::ostringstream offset;
+    offset << '+' << at.x << '+' << at.y;
+    const auto result =
+        run_command({"convert", "-size", std::to_string(size.width) + "x" + std::to_string(size.height),
+                     "xc:" + colour(sample.background), "-font", font_file(sample.bold), "-pointsize",
+                     std::to_string(sample.pixel_height), "-fill", colour(sample.colour), "-annotate",
+                     offset.str(), sample.text, "-depth", "8", out.string()},
+                    30s);
     if (result.status != ExitStatus{true, 0, 0})
         throw std::runtime_error("convert could not draw text: " + result.err);
     return Picture::read_ppm(out);

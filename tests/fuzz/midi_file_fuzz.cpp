@@ -1,7 +1,8 @@
-#include "media/midi_file.h"
+#include "clean_copy_check.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 
@@ -9,15 +10,12 @@
 // measures: the synthesiser only ever sees files this reader accepts.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace toolkit::media;
-    const auto bytes = std::as_bytes(std::span(data, size));
     try {
-        const MidiFile file = ReadMidiFile(bytes);
-        const MidiFile again = ReadMidiFile(file.smf);
-        if (again.lengthTicks != file.lengthTicks || again.trackCount != file.trackCount ||
-            again.smf != file.smf)
+        const MidiFile file = ReadMidiFile(std::as_bytes(std::span(data, size)));
+        if (const auto fault = midi_check::CleanCopyFault(file)) {
+            std::fprintf(stderr, "%s\n", fault->c_str());
             std::abort();
-        if (!(file.lengthMs >= 0.0) || file.lengthMs > kMaxMidiLengthMs)
-            std::abort();
+        }
     } catch (const MidiFileError&) {
     }
     return 0;

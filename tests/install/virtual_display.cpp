@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -64,7 +65,10 @@ VirtualDisplay::VirtualDisplay(std::chrono::milliseconds timeout) {
         .inherited_fds = {report.write_end()},
     });
     report.close_write_end();
-    name_ = ":" + read_display_number(report.read_end(), timeout);
+    // Streamed, not `":" + number`: GCC 12 at -O3 warns (-Wrestrict) on that inside std::string.
+    std::ostringstream name;
+    name << ':' << read_display_number(report.read_end(), timeout);
+    name_ = name.str();
 }
 
 } // namespace install_test
