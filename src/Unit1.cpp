@@ -27,6 +27,19 @@ constexpr std::int32_t kMissesPerGame = 10;
 constexpr int kBallEdge = 3;
 constexpr int kBounceMargin = 2;
 
+// A square on the face, in pixels from the picture's top-left corner, both ends included.
+struct FaceSquare {
+    int first;
+    int last;
+    constexpr bool Holds(int x, int y) const { return x >= first && x <= last && y >= first && y <= last; }
+};
+constexpr FaceSquare kNose{26, 30};
+constexpr FaceSquare kNearTheNose{16, 42};
+constexpr std::int32_t kNosePoints = 500;
+constexpr std::int32_t kNearTheNosePoints = 200;
+constexpr std::int32_t kFacePoints = 100;
+constexpr std::int32_t kBallPoints = 5;
+
 } // namespace
 
 void TForm1::Publish(Publication& publication) {
@@ -138,12 +151,12 @@ void TForm1::TargetMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) 
         return;
     hit = true;
     Target->Picture().Assign(Image2->Picture());
-    if (X >= 26 && X <= 30 && Y >= 26 && Y <= 30)
-        AddPoints(500);
-    else if (X >= 16 && X <= 42 && Y >= 16 && Y <= 42)
-        AddPoints(200);
+    if (kNose.Holds(X, Y))
+        AddPoints(kNosePoints);
+    else if (kNearTheNose.Holds(X, Y))
+        AddPoints(kNearTheNosePoints);
     else
-        AddPoints(100);
+        AddPoints(kFacePoints);
 }
 
 void TForm1::StartBall() {
@@ -165,7 +178,7 @@ void TForm1::MoveBall() {
 }
 
 void TForm1::BallMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
-    AddPoints(5);
+    AddPoints(kBallPoints);
 }
 
 void TForm1::MediaPlayer1Notify(TObject*) {

@@ -18,27 +18,25 @@ void TSpeedButton::SetFlat(bool flat) {
     Invalidate();
 }
 
-void TSpeedButton::SetState(bool hot, bool held, bool pointerInside) {
+void TSpeedButton::SetState(State state) {
     const bool wasDown = IsDown();
-    const bool wasHot = hot_;
-    hot_ = hot;
-    held_ = held;
-    pointerInside_ = pointerInside;
-    if (wasDown != IsDown() || wasHot != hot_)
+    const bool wasHot = IsHot();
+    state_ = state;
+    if (wasDown != IsDown() || wasHot != IsHot())
         Invalidate();
 }
 
 void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (button == TMouseButton::mbLeft)
-        SetState(true, true, true);
+        SetState({.pointerOver = true, .held = true});
     TControl::MouseDown(button, shift, x, y);
 }
 
 void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     const bool inside = TRect::FromSize(0, 0, Width(), Height()).Contains({x, y});
-    const bool clicked = button == TMouseButton::mbLeft && held_ && inside;
+    const bool clicked = button == TMouseButton::mbLeft && state_.held && inside;
     if (button == TMouseButton::mbLeft)
-        SetState(inside, false, inside);
+        SetState({.pointerOver = inside, .held = false});
     TControl::MouseUp(button, shift, x, y);
     if (clicked)
         Click();
@@ -46,24 +44,24 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
 void TSpeedButton::MouseMove(TShiftState, int x, int y) {
     const bool inside = TRect::FromSize(0, 0, Width(), Height()).Contains({x, y});
-    SetState(inside, held_, inside);
+    SetState({.pointerOver = inside, .held = state_.held});
 }
 
 void TSpeedButton::MouseEnter() {
-    SetState(true, held_, true);
+    SetState({.pointerOver = true, .held = state_.held});
 }
 
 void TSpeedButton::MouseLeave() {
-    SetState(false, held_, false);
+    SetState({.pointerOver = false, .held = state_.held});
 }
 
 void TSpeedButton::CancelMode() {
-    SetState(hot_, false, pointerInside_);
+    SetState({.pointerOver = state_.pointerOver, .held = false});
 }
 
 void TSpeedButton::VisibilityChanged() {
     if (!Visible())
-        SetState(false, false, false);
+        SetState({.pointerOver = false, .held = false});
 }
 
 void TSpeedButton::CaptionChanged() {
@@ -81,7 +79,7 @@ void TSpeedButton::Paint(Canvas& canvas) const {
         canvas.FillRect(rect, clBtnFace);
     if (down)
         canvas.Edge(rect, clBtnShadow, clBtnHighlight);
-    else if (hot_ || !flat_)
+    else if (IsHot() || !flat_)
         canvas.Edge(rect, clBtnHighlight, clBtnShadow);
 
     TFont font = Font();

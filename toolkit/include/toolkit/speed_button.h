@@ -34,8 +34,8 @@ public:
     void MouseLeave() override;
     void CancelMode() override;
 
-    bool IsHot() const { return hot_; }
-    bool IsDown() const { return held_ && pointerInside_; }
+    bool IsHot() const { return state_.pointerOver; }
+    bool IsDown() const { return state_.held && state_.pointerOver; }
 
 protected:
     void CaptionChanged() override;
@@ -43,12 +43,15 @@ protected:
     void VisibilityChanged() override;
 
 private:
-    void SetState(bool hot, bool held, bool pointerInside);
+    // The two columns of the table above.
+    struct State {
+        bool pointerOver = false;
+        bool held = false;
+    };
+    void SetState(State state);
 
     bool flat_ = false;
-    bool hot_ = false;
-    bool held_ = false;
-    bool pointerInside_ = false;
+    State state_;
     mutable std::unique_ptr<RenderedText> text_;
 };
 
