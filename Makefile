@@ -1,24 +1,38 @@
 # The two commands: `make run` starts the game, `make test` runs every test. Both install what is
-# missing first (scripts/install-deps) and build.
+# missing first (scripts/install-deps, each target only the group it needs) and build.
 BUILD ?= build
 BUILD_ASAN ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Our own builds treat warnings as errors; a plain `cmake` configure (a packager's, a player's) does not.
 DEV_FLAGS = -DPLUFFEL_WERROR=ON
+# Each target turns on the parts of $(BUILD) it needs; the others stay as an earlier configure left
+# them, and a first configure leaves them off, so `make run` needs no test tools.
+first_configure_off = $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(foreach part,$(1),-DPLUFFEL_$(part)=OFF))
 
-.PHONY: all deps build run test test-sanitized test-threads clean
+.PHONY: all deps deps-test deps-bench build build-game run test test-sanitized test-threads clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps run
+deps-test:
+	@scripts/install-deps test
+deps-bench:
+	@scripts/install-deps bench
 
-build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
+# Everything, tests and benchmarks included.
+build: deps-test
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_TESTS=ON -DPLUFFEL_BENCH=ON \
+		$(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+build-game: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(call first_configure_off,TESTS BENCH) \
+		$(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target pluffel
+
+run: build-game
 	$(BUILD)/src/pluffel
 
 test: build
@@ -28,7 +42,7 @@ test: build
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 # The unit tests and one end-to-end game again, under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitized: deps
+test-sanitized: deps-test
 	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DPLUFFEL_SANITIZE=address,undefined $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -L 'unit|sanitized'
@@ -37,31 +51,36 @@ test-sanitized: deps
 # plays, stops and rewinds.
 BUILD_TSAN ?= build-tsan
 MEDIA_TESTS = MediaPlayerTest.*:*NotifyRulesTest.*:*OpenFailureTest.*:*SequencerExtensionTest.*:*SilentOutputTest.*:*MusicFileReplaced.*
-test-threads: deps
+test-threads: deps-test
 	@cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_SANITIZE=thread $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target unit_tests
 	cd $(BUILD_TSAN)/tests/unit && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 \
 		./unit_tests --gtest_filter='$(MEDIA_TESTS)'
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_PACKAGE)
 
-# `make package` builds the Debian package $(BUILD)/pluffel_<version>_<arch>.deb; `make install`
-# installs into $(PREFIX) (and honours DESTDIR).
+# `make package` builds the Debian package $(BUILD_PACKAGE)/pluffel_<version>_<arch>.deb as a packager
+# does: a configure of its own with Debian's hardening flags, no tests (cmake/build_package.cmake).
+# `make install` installs into $(PREFIX) (and honours DESTDIR).
 PREFIX ?= /usr/local
+BUILD_PACKAGE ?= build-package
 .PHONY: package install
 
-package: build
-	cd $(BUILD) && cpack
+package:
+	@scripts/install-deps package
+	cmake -DSOURCE_DIR=$(CURDIR) -DBUILD_DIR=$(abspath $(BUILD_PACKAGE)) -DOUTPUT_DIR=$(abspath $(BUILD_PACKAGE)) \
+		-DJOBS=$(JOBS) -P cmake/build_package.cmake
 
-install: build
+install: build-game
+	@cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Fuzzes the MIDI file reader for FUZZ_SECONDS; what it finds lands in $(BUILD_FUZZ)/crash-*.
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 120
 .PHONY: fuzz fuzz-build
-fuzz-build: deps
+fuzz-build: deps-test
 	@CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_FUZZ=ON -DPLUFFEL_TESTS=OFF -DPLUFFEL_SANITIZE=address,undefined $(DEV_FLAGS) >/dev/null
 	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target midi_file_fuzz
 fuzz: fuzz-build
@@ -76,8 +95,9 @@ fuzz: fuzz-build
 BENCH_RUNS ?= 5
 BENCH_FLAGS ?=
 .PHONY: bench
-bench: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
+bench: deps-bench
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_BENCH=ON $(call first_configure_off,TESTS) \
+		$(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target pluffel_bench
 	$(BUILD)/bench/pluffel_bench --game $(BUILD)/bench/root/bin/pluffel --floor $(BUILD)/bench/pluffel_floor \
 		--face resources/face_normal.bmp --out $(BUILD)/bench --runs $(BENCH_RUNS) $(BENCH_FLAGS)

@@ -1,4 +1,5 @@
-# `make package` (cpack in the build folder) makes the Debian package from the install rules.
+# The Debian package cpack makes from the install rules; `make package` builds it as a packager does
+# (cmake/build_package.cmake).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pluffel)
 set(CPACK_PACKAGE_VENDOR "The Pluffel developers")

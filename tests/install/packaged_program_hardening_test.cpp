@@ -1,0 +1,43 @@
+#include "child_process.h"
+#include "debian_package.h"
+#include "install_roots.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace install_test {
+namespace {
+
+constexpr auto tool_timeout = std::chrono::seconds(30);
+
+// What Debian's hardening flags leave in a program, seen with readelf as hardening-check sees it. The
+// program is stripped, so the symbols are the dynamic ones it imports.
+struct HardeningMark {
+    const char* flag;
+    const char* readelf_option;
+    const char* pattern;
+};
+
+const HardeningMark hardening_marks[] = {
+    {"-fstack-protector-strong", "--dyn-syms", R"(\b__stack_chk_fail\b)"},
+    {"-D_FORTIFY_SOURCE=2", "--dyn-syms", R"(\b__(?!stack_)\w+_chk\b)"},
+    {"-Wl,-z,relro", "--program-headers", R"(\bGNU_RELRO\b)"},
+    {"-Wl,-z,now", "--dynamic", R"(\(FLAGS\)\s+BIND_NOW|\(FLAGS_1\)\s+Flags:.*\bNOW\b)"},
+    {"PIE (Debian's default)", "--file-header", R"(Type:\s+DYN\b)"},
+};
+
+TEST(PackagedProgram, CarriesDebiansHardening) {
+    const auto package = only_package_in(package_folder());
+    const TemporaryDirectory root;
+    package.extract_to(root.path());
+    const auto program = (root.path() / "usr/bin/pluffel").string();
+    for (const auto& mark : hardening_marks) {
+        const auto result = run_command({"readelf", "--wide", mark.readelf_option, program}, tool_timeout);
+        ASSERT_EQ(result.exit_code, 0) << "readelf " << mark.readelf_option << ": " << result.errors;
+        EXPECT_TRUE(std::regex_search(result.output, std::regex(mark.pattern)))
+            << "no trace of " << mark.flag << " in readelf " << mark.readelf_option << " of " << program;
+    }
+}
+
+} // namespace
+} // namespace install_test
