@@ -3,7 +3,7 @@
 #include "toolkit/program.h"
 
 int main() {
-    return toolkit::RunProgram([] {
+    return toolkit::RunProgram("pluffel", [] {
         toolkit::Application().Initialize();
         toolkit::Application().SetTitle("Pluffel");
         toolkit::Application().CreateForm<TForm1>();

@@ -3,6 +3,7 @@
 #include "media/soundfont_lookup.h"
 #include "media_fixtures.h"
 #include "platform/program_path.h"
+#include "program_name.h"
 #include "toolkit/media_player.h"
 
 #include <algorithm>
@@ -407,7 +408,8 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenFailureTest, testing::ValuesIn(kOpenFailures
 TEST_F(MediaPlayerTest, BareNameNotFoundSaysWhereItWasLookedFor) {
     player->SetFileName("pluffel-fehlt.mid");
     const std::string text = ErrorText([&] { player->Open(); });
-    for (const auto& place : toolkit::media::MediaFolders(toolkit::ProgramFile().parent_path()))
+    for (const auto& place :
+         toolkit::media::MediaFolders(toolkit::ProgramFile().parent_path(), toolkit::ProgramName()))
         EXPECT_NE(text.find(place.string()), std::string::npos) << text;
 }
 
@@ -553,11 +555,12 @@ TEST_P(LookupTest, LooksBesideTheProgramThenInTheDataFolder) {
     const CurrentFolder current(work);
 
     if (row.foundIn) {
-        const auto found = toolkit::media::LookUpMediaFile("musik.mid", bin);
+        const auto found =
+            toolkit::media::LookUpMediaFile("musik.mid", toolkit::media::MediaFolders(bin, "pluffel"));
         EXPECT_EQ(found, (std::string(row.foundIn) == "bin" ? bin : share) / "musik.mid");
     } else {
         try {
-            toolkit::media::LookUpMediaFile("musik.mid", bin);
+            toolkit::media::LookUpMediaFile("musik.mid", toolkit::media::MediaFolders(bin, "pluffel"));
             ADD_FAILURE() << "found a file that is in no media folder";
         } catch (const toolkit::media::MediaError& error) {
             const std::string text = error.what();
@@ -575,14 +578,18 @@ TEST(MediaFileLookup, ANameWithAFolderIsTakenAsGiven) {
     const TempFolder prefix;
     std::filesystem::create_directories(prefix / "bin" / "lieder");
     WriteText(prefix / "bin" / "lieder" / "musik.mid", "bin");
-    EXPECT_EQ(toolkit::media::LookUpMediaFile("lieder/musik.mid", prefix / "bin"), "lieder/musik.mid");
-    EXPECT_EQ(toolkit::media::LookUpMediaFile("/opt/musik.mid", prefix / "bin"), "/opt/musik.mid");
+    EXPECT_EQ(toolkit::media::LookUpMediaFile("lieder/musik.mid", {prefix / "bin"}), "lieder/musik.mid");
+    EXPECT_EQ(toolkit::media::LookUpMediaFile("/opt/musik.mid", {prefix / "bin"}), "/opt/musik.mid");
 }
 
-TEST(MediaFileLookup, TheDataFolderSitsBesideTheProgramsFolder) {
-    const auto folders = toolkit::media::MediaFolders("/opt/pluffel/bin");
-    EXPECT_EQ(folders,
-              (std::vector<std::filesystem::path>{"/opt/pluffel/bin", "/opt/pluffel/share/pluffel"}));
+TEST(MediaFileLookup, TheDataFolderSitsBesideTheProgramsFolderNamedAfterTheProgram) {
+    using Folders = std::vector<std::filesystem::path>;
+    EXPECT_EQ(toolkit::media::MediaFolders("/opt/pluffel/bin", "pluffel"),
+              (Folders{"/opt/pluffel/bin", "/opt/pluffel/share/pluffel"}));
+    EXPECT_EQ(toolkit::media::MediaFolders("/usr/games", "spiel"),
+              (Folders{"/usr/games", "/usr/share/spiel"}));
+    EXPECT_EQ(toolkit::media::MediaFolders("/opt/pluffel/bin", ""), (Folders{"/opt/pluffel/bin"}))
+        << "a program without a name has no data folder";
 }
 
 // --- The sound font ---

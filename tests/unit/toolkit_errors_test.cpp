@@ -1,4 +1,7 @@
+#include "platform/program_path.h"
+#include "program_name.h"
 #include "toolkit/label.h"
+#include "toolkit/media_player.h"
 #include "toolkit/program.h"
 #include "toolkit/sysutils.h"
 #include "toolkit/timer.h"
@@ -116,7 +119,7 @@ std::ostream& operator<<(std::ostream& out, const StartupCase& c) {
 class StartupFailureTest : public RunProgramTest, public ::testing::WithParamInterface<StartupCase> {};
 
 TEST_P(StartupFailureTest, EscapingExceptionGetsTheApplicationErrorBoxAndExitCodeOne) {
-    EXPECT_EQ(toolkit::RunProgram(GetParam().raise), 1);
+    EXPECT_EQ(toolkit::RunProgram("pluffel", GetParam().raise), 1);
     const auto& shown = dialogScope.dialogs().shown;
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Caption, "Anwendungsfehler");
@@ -137,17 +140,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RunProgramTest, EntryThatReturnsGivesExitCodeZeroAndNoBox) {
     bool ran = false;
-    EXPECT_EQ(toolkit::RunProgram([&ran] { ran = true; }), 0);
+    EXPECT_EQ(toolkit::RunProgram("pluffel", [&ran] { ran = true; }), 0);
     EXPECT_TRUE(ran);
     EXPECT_TRUE(dialogScope.dialogs().shown.empty());
 }
 
 TEST_F(RunProgramTest, AnythingElseThrownGivesExitCodeOne) {
-    EXPECT_EQ(toolkit::RunProgram([] { throw 42; }), 1);
+    EXPECT_EQ(toolkit::RunProgram("pluffel", [] { throw 42; }), 1);
+}
+
+// The program names its data folder: an installed game finds its music in ../share/<name>.
+TEST_F(RunProgramTest, TheProgramsNameNamesItsDataFolder) {
+    std::string text;
+    ASSERT_EQ(toolkit::RunProgram("spielname",
+                                  [&text] {
+                                      toolkit::TMediaPlayer player(nullptr);
+                                      player.SetFileName("fehlt.mid");
+                                      try {
+                                          player.Open();
+                                      } catch (const toolkit::EMCIDeviceError& error) {
+                                          text = error.what();
+                                      }
+                                  }),
+              0);
+    const auto dataFolder =
+        (toolkit::ProgramFile().parent_path() / ".." / "share" / "spielname").lexically_normal();
+    EXPECT_NE(text.find(dataFolder.string()), std::string::npos) << text;
+    EXPECT_TRUE(toolkit::ProgramName().empty()) << "the name is the running program's only";
 }
 
 TEST_F(RunProgramTest, ApplicationStartsAgainAfterwards) {
-    ASSERT_EQ(toolkit::RunProgram([] {}), 0);
+    ASSERT_EQ(toolkit::RunProgram("pluffel", [] {}), 0);
     EXPECT_FALSE(toolkit::Application().Initialized());
     toolkit::Application().Initialize();
     toolkit::TForm form(nullptr);

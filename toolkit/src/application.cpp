@@ -4,6 +4,7 @@
 #include "form_window.h"
 #include "platform/display_loss.h"
 #include "platform/display_presence.h"
+#include "program_name.h"
 #include "toolkit/sysutils.h"
 
 #include <SDL.h>
@@ -90,7 +91,7 @@ void TApplication::Initialize() {
             "Der Bildschirm kann nicht geöffnet werden (DISPLAY oder WAYLAND_DISPLAY prüfen)");
     }
     if (driver == "x11")
-        EndWhenTheDisplayIsLost();
+        EndWhenTheDisplayIsLost(ModuleName());
     if (TTF_Init() != 0)
         throw Exception(std::string("Die Schriften können nicht geladen werden: ") + TTF_GetError());
     state_->fontsStarted = true;

@@ -2,7 +2,9 @@
 
 #include "app_internals.h"
 #include "media/media_device.h"
+#include "media/media_file_lookup.h"
 #include "platform/program_path.h"
+#include "program_name.h"
 
 #include <exception>
 #include <utility>
@@ -66,7 +68,9 @@ void TMediaPlayer::Open() {
         detail::PostNotice(receiver, static_cast<int>(NotifyValueOf(completion)));
     };
     try {
-        device_ = media::OpenMediaDevice(fileName_, ProgramFile().parent_path(), std::move(postCompletion));
+        device_ =
+            media::OpenMediaDevice(fileName_, media::MediaFolders(ProgramFile().parent_path(), ProgramName()),
+                                   std::move(postCompletion));
     } catch (const std::exception& error) {
         throw EMCIDeviceError(TextOf(error));
     } catch (...) {

@@ -1,6 +1,6 @@
 #include "toolkit/program.h"
 
-#include "platform/program_path.h"
+#include "program_name.h"
 #include "toolkit/application.h"
 #include "toolkit/component.h"
 #include "toolkit/sysutils.h"
@@ -8,15 +8,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace toolkit {
 
 namespace {
-
-std::string ModuleName() {
-    const auto file = ProgramFile().filename().string();
-    return file.empty() ? "pluffel" : file;
-}
 
 // "Exception <class> in Modul <file> bei <address>." and the message on a second line.
 std::string StartupFailureText(const std::exception& error) {
@@ -46,7 +42,8 @@ void ReportStartupFailure(const std::exception& error) {
 
 } // namespace
 
-int RunProgram(const std::function<void()>& entry) {
+int RunProgram(std::string name, const std::function<void()>& entry) {
+    SetProgramName(std::move(name));
     int exitCode = 0;
     try {
         entry();
@@ -58,6 +55,7 @@ int RunProgram(const std::function<void()>& entry) {
         exitCode = 1;
     }
     Application().Shutdown();
+    SetProgramName({});
     return exitCode;
 }
 

@@ -36,7 +36,7 @@ std::string NamingFile(const std::string& text, const std::string& file) {
 } // namespace
 
 std::unique_ptr<MediaDevice> OpenMediaDevice(const std::string& fileName,
-                                             const std::filesystem::path& programFolder,
+                                             const std::vector<std::filesystem::path>& folders,
                                              CompletionSink sink) {
     if (fileName.empty())
         throw MediaError("Es ist keine Datei zum Abspielen angegeben");
@@ -47,7 +47,7 @@ std::unique_ptr<MediaDevice> OpenMediaDevice(const std::string& fileName,
                              ? "Kein Gerät für Dateien ohne Endung: " + fileName
                              : "Kein Gerät für die Dateiendung „" + extension + "“: " + fileName);
     }
-    const std::filesystem::path file = LookUpMediaFile(fileName, programFolder);
+    const std::filesystem::path file = LookUpMediaFile(fileName, folders);
     try {
         MidiFile midi = ReadMidiFile(file);
         return std::make_unique<SequencerDevice>(std::move(midi), FindSoundFont(), std::move(sink));

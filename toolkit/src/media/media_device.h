@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace toolkit::media {
 
@@ -32,9 +33,10 @@ public:
     virtual int LengthMs() const = 0;
 };
 
-// Opens the file on the device its extension calls for. A bare name is looked up in the folders that
-// MediaFolders names for the program's folder. Throws MediaError with a German text that names the file.
+// Opens the file on the device its extension calls for. A bare name is looked up in the folders, as
+// MediaFolders names them. Throws MediaError with a German text that names the file.
 std::unique_ptr<MediaDevice> OpenMediaDevice(const std::string& fileName,
-                                             const std::filesystem::path& programFolder, CompletionSink sink);
+                                             const std::vector<std::filesystem::path>& folders,
+                                             CompletionSink sink);
 
 } // namespace toolkit::media

@@ -6,18 +6,20 @@
 
 namespace toolkit::media {
 
-std::vector<std::filesystem::path> MediaFolders(const std::filesystem::path& programFolder) {
+std::vector<std::filesystem::path> MediaFolders(const std::filesystem::path& programFolder,
+                                                const std::string& programName) {
     if (programFolder.empty())
         return {};
-    return {programFolder, (programFolder / ".." / "share" / "pluffel").lexically_normal()};
+    if (programName.empty())
+        return {programFolder};
+    return {programFolder, (programFolder / ".." / "share" / programName).lexically_normal()};
 }
 
 std::filesystem::path LookUpMediaFile(const std::string& fileName,
-                                      const std::filesystem::path& programFolder) {
+                                      const std::vector<std::filesystem::path>& folders) {
     const std::filesystem::path name(fileName);
     if (name.has_parent_path())
         return name;
-    const auto folders = MediaFolders(programFolder);
     std::string searched;
     for (const auto& folder : folders) {
         const auto candidate = folder / name;

@@ -2,6 +2,6 @@
 
 namespace toolkit {
 
-void EndWhenTheDisplayIsLost() {}
+void EndWhenTheDisplayIsLost(const std::string&) {}
 
 } // namespace toolkit
