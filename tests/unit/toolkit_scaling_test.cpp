@@ -1,4 +1,6 @@
 #include "Unit1.h"
+#include "app_internals.h"
+#include "font_cache.h"
 #include "toolkit/font.h"
 #include "toolkit/geometry.h"
 #include "toolkit/image.h"
@@ -10,8 +12,12 @@
 #include "toolkit/testing.h"
 #include "toolkit_fixture.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <string>
 
 using toolkit::MulDiv;
 using toolkit::TControl;
@@ -117,5 +123,50 @@ TEST_P(ResolutionTest, CloseButtonStaysByTheRightEdgeAfterShowing) {
 
 INSTANTIATE_TEST_SUITE_P(PixelsPerInch, ResolutionTest, ::testing::Values(96, 120, 144),
                          [](const auto& test_case) { return "Dpi" + std::to_string(test_case.param); });
+
+// While it lives, the system's font mapping knows no font at all, so every text measured throws.
+class NoFontsInstalled {
+public:
+    NoFontsInstalled() {
+        if (const char* file = std::getenv("FONTCONFIG_FILE"))
+            previous_ = file;
+        const std::string config = ::testing::TempDir() + "no_fonts.conf";
+        std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                 "<fontconfig></fontconfig>\n";
+        setenv("FONTCONFIG_FILE", config.c_str(), 1);
+        toolkit::detail::Fonts().Clear();
+    }
+    ~NoFontsInstalled() {
+        if (previous_)
+            setenv("FONTCONFIG_FILE", previous_->c_str(), 1);
+        else
+            unsetenv("FONTCONFIG_FILE");
+        toolkit::detail::Fonts().Clear();
+    }
+    NoFontsInstalled(const NoFontsInstalled&) = delete;
+    NoFontsInstalled& operator=(const NoFontsInstalled&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+// A panel with a font of its own passes it on to its label while it scales; when measuring the label
+// throws, the panel must still move its anchored children when it is resized afterwards.
+TEST_F(PlainFormFixture, ScalingThatThrowsLeavesNoChildHeldInPlace) {
+    auto* panel = Add<toolkit::TPanel>("panel", 0, 0, 100, 50);
+    panel->SetFont(toolkit::TFont{"Arial", -12});
+    auto* label = Add<toolkit::TLabel>(panel, "label", 5, 5, 0, 0);
+    label->SetCaption("Probe");
+    auto* stretched = Add<toolkit::TImage>(panel, "stretched", 10, 20, 80, 20);
+    stretched->SetAnchors(
+        {toolkit::TAnchorKind::akLeft, toolkit::TAnchorKind::akTop, toolkit::TAnchorKind::akRight});
+    {
+        const NoFontsInstalled noFonts;
+        EXPECT_THROW(panel->ScaleBy(2, 1), toolkit::Exception);
+    }
+    const int width = stretched->Width();
+    panel->SetWidth(panel->Width() + 30);
+    EXPECT_EQ(stretched->Width(), width + 30);
+}
 
 } // namespace

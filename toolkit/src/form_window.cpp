@@ -2,6 +2,7 @@
 
 #include "canvas.h"
 #include "icon.h"
+#include "scope_guard.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 #include "toolkit/sysutils.h"
@@ -88,9 +89,7 @@ void FormWindow::Create() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    followingNativeSize_ = true;
-    form_.SetBounds(form_.Left(), form_.Top(), width, height);
-    followingNativeSize_ = false;
+    FollowNativeBounds(form_.Left(), form_.Top(), width, height);
     Invalidate(ClientBounds());
 }
 
@@ -101,6 +100,12 @@ void FormWindow::Destroy() {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     dirty_.clear();
+}
+
+// The window already has these bounds: the form takes them without handing them back to it.
+void FormWindow::FollowNativeBounds(int left, int top, int width, int height) {
+    const ValueRestorer following(followingNativeSize_, true);
+    form_.SetBounds(left, top, width, height);
 }
 
 void FormWindow::ApplyBounds(const TRect& screenBounds) {
@@ -211,15 +216,11 @@ void FormWindow::HandleWindowEvent(const SDL_Event& event) {
         Invalidate(ClientBounds());
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        followingNativeSize_ = true;
-        form_.SetBounds(form_.Left(), form_.Top(), event.window.data1, event.window.data2);
-        followingNativeSize_ = false;
+        FollowNativeBounds(form_.Left(), form_.Top(), event.window.data1, event.window.data2);
         Invalidate(ClientBounds());
         break;
     case SDL_WINDOWEVENT_MOVED:
-        followingNativeSize_ = true;
-        form_.SetBounds(event.window.data1, event.window.data2, form_.Width(), form_.Height());
-        followingNativeSize_ = false;
+        FollowNativeBounds(event.window.data1, event.window.data2, form_.Width(), form_.Height());
         break;
     case SDL_WINDOWEVENT_LEAVE:
         mouse_.Leave();

@@ -49,6 +49,7 @@ public:
 
 private:
     void HandleWindowEvent(const SDL_Event& event);
+    void FollowNativeBounds(int left, int top, int width, int height);
     TRect ClientBounds() const;
 
     TForm& form_;

@@ -1,6 +1,7 @@
 #include "toolkit/win_control.h"
 
 #include "canvas.h"
+#include "scope_guard.h"
 
 #include <algorithm>
 
@@ -129,9 +130,10 @@ void TWinControl::PaintTree(Canvas& canvas) const {
 
 // Children are scaled themselves, so anchors must not move them while this control grows.
 void TWinControl::ScaleBy(int multiplier, int divisor) {
-    scaling_ = true;
-    TControl::ScaleBy(multiplier, divisor);
-    scaling_ = false;
+    {
+        const ValueRestorer holdChildren(scaling_, true);
+        TControl::ScaleBy(multiplier, divisor);
+    }
     for (TControl* child : std::vector<TControl*>(children_))
         child->ScaleBy(multiplier, divisor);
     Realign();
