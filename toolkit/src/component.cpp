@@ -1,5 +1,7 @@
 #include "toolkit/component.h"
 
+#include "property_table.h"
+
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -25,6 +27,11 @@ void TComponent::DestroyComponents() {
         components_.pop_back();
         last.reset();
     }
+}
+
+const PropertyTable& TComponent::Properties() const {
+    static const PropertyTable none(nullptr, {});
+    return none;
 }
 
 void TComponent::NotifyLoaded() {

@@ -2,10 +2,73 @@
 
 #include "canvas.h"
 #include "form_window.h"
+#include "property_table.h"
 #include "toolkit/form.h"
 #include "toolkit/win_control.h"
 
 namespace toolkit {
+
+namespace {
+
+constexpr ValueNames<TAnchorKind> kAnchorKinds[] = {{"akLeft", TAnchorKind::akLeft},
+                                                    {"akTop", TAnchorKind::akTop},
+                                                    {"akRight", TAnchorKind::akRight},
+                                                    {"akBottom", TAnchorKind::akBottom}};
+constexpr ValueNames<TAlign> kAligns[] = {{"alNone", TAlign::alNone},     {"alTop", TAlign::alTop},
+                                          {"alBottom", TAlign::alBottom}, {"alLeft", TAlign::alLeft},
+                                          {"alRight", TAlign::alRight},   {"alClient", TAlign::alClient}};
+constexpr ValueNames<TFontStyle> kFontStyles[] = {{"fsBold", TFontStyle::fsBold},
+                                                  {"fsItalic", TFontStyle::fsItalic},
+                                                  {"fsUnderline", TFontStyle::fsUnderline},
+                                                  {"fsStrikeOut", TFontStyle::fsStrikeOut}};
+
+// Each field of the font is a property of its own: the layout sets the fields it names and keeps
+// the rest.
+template <class Field>
+PropertyTable::Property FontProperty(std::string_view name, Field TFont::*field,
+                                     Field (*convert)(const PropertyValue&)) {
+    return {name, [field, convert](TComponent& component, const PropertyValue& value) {
+                auto& control = static_cast<TControl&>(component);
+                TFont font = control.Font();
+                font.*field = convert(value);
+                control.SetFont(font);
+            }};
+}
+
+std::uint8_t ToFontStyle(const PropertyValue& value) {
+    return ToSet(value, kFontStyles);
+}
+
+} // namespace
+
+const PropertyTable& TControl::Properties() const {
+    static const PropertyTable table(
+        &TComponent::Properties(),
+        {IntProperty("Left", &TControl::SetLeft),
+         IntProperty("Top", &TControl::SetTop),
+         IntProperty("Width", &TControl::SetWidth),
+         IntProperty("Height", &TControl::SetHeight),
+         BoolProperty("Visible", &TControl::SetVisible),
+         BoolProperty("Enabled", &TControl::SetEnabled),
+         StringProperty("Caption", &TControl::SetCaption),
+         ColorProperty("Color", &TControl::SetColor),
+         BoolProperty("ParentColor", &TControl::SetParentColor),
+         BoolProperty("ParentFont", &TControl::SetParentFont),
+         CustomProperty<TControl>("Anchors",
+                                  [](TControl& control, const PropertyValue& value) {
+                                      control.SetAnchors(TAnchors::FromBits(ToSet(value, kAnchorKinds)));
+                                  }),
+         NamedProperty("Align", &TControl::SetAlign, kAligns),
+         EventProperty("OnMouseDown", &TControl::OnMouseDown),
+         EventProperty("OnMouseUp", &TControl::OnMouseUp),
+         EventProperty("OnClick", &TControl::OnClick),
+         FontProperty("Font.Name", &TFont::Name, ToString),
+         FontProperty("Font.Height", &TFont::Height, ToInt),
+         FontProperty("Font.Color", &TFont::Color, ToColor),
+         FontProperty("Font.Charset", &TFont::Charset, ToString),
+         FontProperty("Font.Style", &TFont::Style, ToFontStyle)});
+    return table;
+}
 
 TControl::~TControl() {
     if (TForm* form = OwningForm(); form && form != this)

@@ -3,9 +3,50 @@
 #include "canvas.h"
 #include "form_window.h"
 #include "layout_reader.h"
+#include "property_table.h"
+#include "scope_guard.h"
 #include "toolkit/application.h"
+#include "toolkit/resources.h"
+#include "toolkit/screen.h"
+
+#include <string_view>
+#include <vector>
 
 namespace toolkit {
+
+namespace {
+
+constexpr ValueNames<TBorderStyle> kBorderStyles[] = {{"bsNone", TBorderStyle::bsNone},
+                                                      {"bsSingle", TBorderStyle::bsSingle},
+                                                      {"bsSizeable", TBorderStyle::bsSizeable},
+                                                      {"bsDialog", TBorderStyle::bsDialog},
+                                                      {"bsToolWindow", TBorderStyle::bsToolWindow},
+                                                      {"bsSizeToolWin", TBorderStyle::bsSizeToolWin}};
+constexpr ValueNames<TWindowState> kWindowStates[] = {{"wsNormal", TWindowState::wsNormal},
+                                                      {"wsMinimized", TWindowState::wsMinimized},
+                                                      {"wsMaximized", TWindowState::wsMaximized}};
+
+// OnCreate always runs once loading is complete; the other order is not supported.
+void RequireNewCreateOrder(TForm&, const PropertyValue& value) {
+    if (value.Bool())
+        value.Fail("OldCreateOrder true wird nicht unterstützt");
+}
+
+} // namespace
+
+const PropertyTable& TForm::Properties() const {
+    static const PropertyTable table(&TControl::Properties(),
+                                     {IntProperty("ClientWidth", &TForm::SetClientWidth),
+                                      IntProperty("ClientHeight", &TForm::SetClientHeight),
+                                      NamedProperty("BorderStyle", &TForm::SetBorderStyle, kBorderStyles),
+                                      NamedProperty("WindowState", &TForm::SetWindowState, kWindowStates),
+                                      IntProperty("PixelsPerInch", &TForm::SetPixelsPerInch),
+                                      IntProperty("TextHeight", &TForm::SetTextHeight),
+                                      CustomProperty<TForm>("OldCreateOrder", RequireNewCreateOrder),
+                                      EventProperty("OnCreate", &TForm::OnCreate),
+                                      EventProperty("OnShow", &TForm::OnShow)});
+    return table;
+}
 
 TForm::TForm(TComponent* owner) : TWinControl(owner), window_(std::make_unique<FormWindow>(*this)) {
     SetVisible(false);
@@ -59,8 +100,43 @@ void TForm::Close() {
         Application().Terminate();
 }
 
+// The window font follows the ratio of the resolutions; everything else, and every font of its
+// own, follows the ratio of that font's new text height to the one designed for.
+void TForm::ScaleForResolution() {
+    const int screen = Screen().PixelsPerInch();
+    if (screen == pixelsPerInch_ || pixelsPerInch_ <= 0 || textHeight_ <= 0)
+        return;
+    TFont font = Font();
+    font.Height = MulDiv(font.Height, screen, pixelsPerInch_);
+    SetFont(font);
+    const int textHeight = TextHeightOf(font);
+    const int designed = textHeight_;
+    const std::vector<TControl*> controls = Controls();
+    {
+        // The controls are scaled themselves: anchors must not move them while the window grows for it.
+        std::vector<TAnchors> anchors;
+        for (TControl* control : controls)
+            anchors.push_back(control->Anchors());
+        const ScopeGuard restoreAnchors([&] {
+            for (std::size_t i = 0; i < controls.size(); ++i)
+                controls[i]->SetAnchors(anchors[i]);
+        });
+        for (TControl* control : controls)
+            control->SetAnchors(kDefaultAnchors);
+        SetBounds(Left(), Top(), MulDiv(ClientWidth(), textHeight, designed),
+                  MulDiv(ClientHeight(), textHeight, designed));
+    }
+    for (TControl* control : controls)
+        control->ScaleBy(textHeight, designed);
+    pixelsPerInch_ = screen;
+    textHeight_ = textHeight;
+}
+
 std::unique_ptr<TForm> LoadFormLayout(std::unique_ptr<TForm> form) {
-    ReadFormLayout(*form);
+    const auto layout = FindResource(form->ClassName());
+    ReadFormLayout(*form, std::string_view(reinterpret_cast<const char*>(layout.data()), layout.size()));
+    form->ScaleForResolution();
+    form->Realign();
     form->NotifyLoaded();
     form->DoCreate();
     return form;

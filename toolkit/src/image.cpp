@@ -2,8 +2,21 @@
 
 #include "bitmap_impl.h"
 #include "canvas.h"
+#include "property_table.h"
 
 namespace toolkit {
+
+const PropertyTable& TImage::Properties() const {
+    static const PropertyTable table(
+        &TControl::Properties(),
+        {CustomProperty<TImage>("Picture",
+                                [](TImage& image, const PropertyValue& value) {
+                                    image.Picture().LoadFromResource(value.String());
+                                }),
+         BoolProperty("Stretch", &TImage::SetStretch), BoolProperty("AutoSize", &TImage::SetAutoSize),
+         BoolProperty("Transparent", &TImage::SetTransparent)});
+    return table;
+}
 
 TImage::TImage(TComponent* owner) : TControl(owner) {
     picture_.OnChange = [this] { PictureChanged(); };

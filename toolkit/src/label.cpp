@@ -1,9 +1,17 @@
 #include "toolkit/label.h"
 
 #include "canvas.h"
+#include "property_table.h"
 #include "rendered_text.h"
 
 namespace toolkit {
+
+const PropertyTable& TLabel::Properties() const {
+    static const PropertyTable table(&TControl::Properties(),
+                                     {BoolProperty("AutoSize", &TLabel::SetAutoSize),
+                                      BoolProperty("Transparent", &TLabel::SetTransparent)});
+    return table;
+}
 
 TLabel::TLabel(TComponent* owner) : TControl(owner), text_(std::make_unique<RenderedText>()) {}
 

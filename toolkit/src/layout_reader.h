@@ -1,12 +1,14 @@
 #pragma once
 
+#include <string_view>
+
 namespace toolkit {
 
 class TForm;
 
-// Builds the form's controls from the layout resource named after its class, in layout order, binds
-// them to the fields and handlers the form publishes, and scales them for the screen's resolution.
-// Throws EReadError naming what is wrong, EResNotFound when the layout or a picture is missing.
-void ReadFormLayout(TForm& form);
+// Builds the form's controls from its layout, a JSON text, in layout order, and binds them to the
+// fields and handlers the form publishes. Each class sets its own properties. Throws EReadError
+// naming what is wrong, EResNotFound when a picture is missing.
+void ReadFormLayout(TForm& form, std::string_view layout);
 
 } // namespace toolkit

@@ -5,11 +5,21 @@
 #include "media/media_file_lookup.h"
 #include "platform/program_path.h"
 #include "program_name.h"
+#include "property_table.h"
 
 #include <exception>
 #include <utility>
 
 namespace toolkit {
+
+const PropertyTable& TMediaPlayer::Properties() const {
+    static const PropertyTable table(&TControl::Properties(),
+                                     {StringProperty("FileName", &TMediaPlayer::SetFileName),
+                                      BoolProperty("AutoOpen", &TMediaPlayer::SetAutoOpen),
+                                      BoolProperty("AutoRewind", &TMediaPlayer::SetAutoRewind),
+                                      EventProperty("OnNotify", &TMediaPlayer::OnNotify)});
+    return table;
+}
 
 namespace {
 

@@ -1,11 +1,28 @@
 #include "toolkit/panel.h"
 
 #include "canvas.h"
+#include "property_table.h"
 #include "rendered_text.h"
 
 #include <SDL.h>
 
 namespace toolkit {
+
+namespace {
+
+constexpr ValueNames<TPanelBevel> kBevels[] = {{"bvNone", TPanelBevel::bvNone},
+                                               {"bvLowered", TPanelBevel::bvLowered},
+                                               {"bvRaised", TPanelBevel::bvRaised}};
+
+} // namespace
+
+const PropertyTable& TPanel::Properties() const {
+    static const PropertyTable table(&TControl::Properties(),
+                                     {NamedProperty("BevelOuter", &TPanel::SetBevelOuter, kBevels),
+                                      NamedProperty("BevelInner", &TPanel::SetBevelInner, kBevels),
+                                      IntProperty("BevelWidth", &TPanel::SetBevelWidth)});
+    return table;
+}
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) {}
 

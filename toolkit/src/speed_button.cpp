@@ -1,11 +1,17 @@
 #include "toolkit/speed_button.h"
 
 #include "canvas.h"
+#include "property_table.h"
 #include "rendered_text.h"
 
 #include <SDL.h>
 
 namespace toolkit {
+
+const PropertyTable& TSpeedButton::Properties() const {
+    static const PropertyTable table(&TControl::Properties(), {BoolProperty("Flat", &TSpeedButton::SetFlat)});
+    return table;
+}
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner), text_(std::make_unique<RenderedText>()) {}
 

@@ -1,10 +1,19 @@
 #include "toolkit/timer.h"
 
 #include "app_internals.h"
+#include "property_table.h"
 #include "timer_queue.h"
 #include "toolkit/application.h"
 
 namespace toolkit {
+
+const PropertyTable& TTimer::Properties() const {
+    static const PropertyTable table(
+        &TComponent::Properties(),
+        {BoolProperty("Enabled", &TTimer::SetEnabled), IntProperty("Interval", &TTimer::SetInterval),
+         SetterProperty("OnTimer", &TTimer::SetOnTimer, ToHandler<TNotifyEvent>)});
+    return table;
+}
 
 TTimer::~TTimer() {
     detail::Timers().Cancel(this);

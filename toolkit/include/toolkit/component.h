@@ -7,6 +7,8 @@
 
 namespace toolkit {
 
+class PropertyTable;
+
 // The class name without namespaces, as the layout and the error boxes name classes.
 std::string ClassNameOf(const std::type_info& type);
 
@@ -37,8 +39,13 @@ public:
 
 protected:
     void DestroyComponents();
+    // The properties a layout may set on this class. A class with properties of its own overrides
+    // this with a table of them whose base is its base class's table.
+    virtual const PropertyTable& Properties() const;
 
 private:
+    friend const PropertyTable& PropertiesOf(const TComponent& component);
+
     TComponent* owner_;
     std::string name_;
     std::vector<std::unique_ptr<TComponent>> components_;

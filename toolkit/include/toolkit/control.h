@@ -116,6 +116,7 @@ public:
     virtual void ScaleBy(int multiplier, int divisor);
 
 protected:
+    const PropertyTable& Properties() const override;
     virtual void CaptionChanged() {}
     virtual void FontChanged() {}
     virtual void VisibilityChanged() {}

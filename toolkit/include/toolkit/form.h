@@ -51,9 +51,14 @@ public:
     const FormWindow& Window() const { return *window_; }
 
 protected:
+    const PropertyTable& Properties() const override;
     void VisibilityChanged() override;
 
 private:
+    friend std::unique_ptr<TForm> LoadFormLayout(std::unique_ptr<TForm> form);
+    // Scales the layout, once it is read, from the resolution it was designed at to the screen's.
+    void ScaleForResolution();
+
     TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
     TWindowState windowState_ = TWindowState::wsNormal;
     int pixelsPerInch_ = 96;

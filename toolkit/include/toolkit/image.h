@@ -25,6 +25,9 @@ public:
     void Paint(Canvas& canvas) const override;
     void ScaleBy(int multiplier, int divisor) override;
 
+protected:
+    const PropertyTable& Properties() const override;
+
 private:
     void PictureChanged();
     void AdjustSize();

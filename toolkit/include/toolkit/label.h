@@ -23,6 +23,7 @@ public:
     void Paint(Canvas& canvas) const override;
 
 protected:
+    const PropertyTable& Properties() const override;
     void CaptionChanged() override;
     void FontChanged() override;
 

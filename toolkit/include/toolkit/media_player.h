@@ -64,6 +64,9 @@ public:
 
     void Loaded() override;
 
+protected:
+    const PropertyTable& Properties() const override;
+
 private:
     std::optional<bool> TakeNotify();
     void CheckOpen() const;

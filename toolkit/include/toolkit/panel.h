@@ -21,6 +21,7 @@ public:
     void Paint(Canvas& canvas) const override;
 
 protected:
+    const PropertyTable& Properties() const override;
     void CaptionChanged() override { Invalidate(); }
 
 private:

@@ -38,6 +38,7 @@ public:
     bool IsDown() const { return state_.held && state_.pointerOver; }
 
 protected:
+    const PropertyTable& Properties() const override;
     void CaptionChanged() override;
     void FontChanged() override;
     void VisibilityChanged() override;

@@ -22,6 +22,9 @@ public:
     // Called by the message loop when the deadline has come.
     void Fire();
 
+protected:
+    const PropertyTable& Properties() const override;
+
 private:
     void UpdateSchedule();
 
