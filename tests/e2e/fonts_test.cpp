@@ -23,9 +23,18 @@ std::string fontconfig_file(const TemporaryDirectory& dir, const std::string& fo
     return "FONTCONFIG_FILE=" + config.string();
 }
 
+// The folder that holds the regular face of `family`, wherever this system keeps it.
+std::string folder_of(const char* family) {
+    const auto result = run_command({"fc-list", "-f", "%{file}\n", std::string(family) + ":style=Book"}, 10s);
+    const std::string file = result.out.substr(0, result.out.find('\n'));
+    if (result.status != ExitStatus{true, 0, 0} || file.empty())
+        throw std::runtime_error(std::string("fc-list found no ") + family + ": " + result.err);
+    return std::filesystem::path(file).parent_path().string();
+}
+
 struct FontSetting {
     const char* name;
-    const char* font_dir; // nullptr: the machine's own configuration
+    const char* only_family; // the fonts of its folder alone; nullptr: the machine's own configuration
 };
 
 void PrintTo(const FontSetting& row, std::ostream* out) {
@@ -36,7 +45,7 @@ void PrintTo(const FontSetting& row, std::ostream* out) {
 // "MS Sans Serif" elsewhere, which only some have: whatever face stands in, the texts are drawn.
 const FontSetting kFontSettings[] = {
     {"MachinesOwnFonts", nullptr},
-    {"OnlyDejaVuSans", "/usr/share/fonts/truetype/dejavu"},
+    {"OnlyDejaVuSans", "DejaVu Sans"},
 };
 
 class MissingFontFace : public testing::TestWithParam<FontSetting> {
@@ -45,8 +54,8 @@ protected:
 
     std::vector<std::string> environment() {
         std::vector<std::string> e{"SDL_AUDIODRIVER=dummy"};
-        if (GetParam().font_dir != nullptr)
-            e.push_back(fontconfig_file(config_, GetParam().font_dir));
+        if (GetParam().only_family != nullptr)
+            e.push_back(fontconfig_file(config_, folder_of(GetParam().only_family)));
         return e;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/program_path.h"
 #include "program_name.h"
+#include "toolkit/font.h"
 #include "toolkit/label.h"
 #include "toolkit/media_player.h"
 #include "toolkit/program.h"
@@ -170,6 +171,9 @@ TEST_F(RunProgramTest, TheProgramsNameNamesItsDataFolder) {
 }
 
 TEST_F(RunProgramTest, ApplicationStartsAgainAfterwards) {
+    const toolkit::TFont arial{"Arial", -27, toolkit::clWhite, 0};
+    const int widthBefore = toolkit::MeasureText(arial, "Punkte").Width;
+    ASSERT_GT(widthBefore, 0);
     ASSERT_EQ(toolkit::RunProgram("pluffel", [] {}), 0);
     EXPECT_FALSE(toolkit::Application().Initialized());
     toolkit::Application().Initialize();
@@ -180,9 +184,9 @@ TEST_F(RunProgramTest, ApplicationStartsAgainAfterwards) {
     EXPECT_EQ(testing_::PixelAt(form, 10, 10), kFormColor);
     auto* label = form.CreateComponent<toolkit::TLabel>();
     label->SetParent(&form);
-    label->SetFont({"Arial", -27, toolkit::clWhite, 0});
+    label->SetFont(arial);
     label->SetCaption("Punkte");
-    EXPECT_EQ(label->Width(), 85) << "fonts open again";
+    EXPECT_EQ(label->Width(), widthBefore) << "fonts open again";
 }
 
 } // namespace
