@@ -50,7 +50,7 @@ test-sanitized: deps-test
 # The media tests under ThreadSanitizer, with the audio thread rendering while the window thread
 # plays, stops and rewinds.
 BUILD_TSAN ?= build-tsan
-MEDIA_TESTS = MediaPlayerTest.*:*NotifyRulesTest.*:*OpenFailureTest.*:*SequencerExtensionTest.*:*SilentOutputTest.*:*MusicFileReplaced.*
+MEDIA_TESTS = MediaPlayerTest.*:GameMusicTest.*:*NotifyRulesTest.*:*OpenFailureTest.*:*SequencerExtensionTest.*:*SilentOutputTest.*:*MusicFileReplaced.*
 test-threads: deps-test
 	@cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_SANITIZE=thread $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target unit_tests
