@@ -2,6 +2,7 @@
 
 #include "alsa_messages.h"
 #include "media_error.h"
+#include "pipewire_messages.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -29,6 +30,7 @@ bool DriverIs(const char* name) {
 }
 
 void StartAudio() {
+    SilencePipeWireMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         subsystem.initializedAsSubsystem = true;
         SilenceAlsaMessages();
