@@ -114,6 +114,8 @@ void TApplication::Shutdown() {
     if (state_->videoStarted)
         SDL_Quit();
     state_->videoStarted = false;
+    // A program started again runs its loop afresh.
+    terminated_ = false;
 }
 
 void TApplication::SetTitle(std::string title) {
@@ -174,7 +176,10 @@ void TApplication::ProcessMessages() {
     PaintWindows(*state_);
 }
 
+// A program that was closed in this pass ends now: no timer of it fires any more.
 void TApplication::FireTimers() {
+    if (terminated_)
+        return;
     try {
         state_->timers.FireDue(Now());
     } catch (const std::exception& error) {

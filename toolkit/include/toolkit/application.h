@@ -30,7 +30,7 @@ public:
     // Opens the display, fonts and audio. Throws EDisplayError when no display can be opened.
     void Initialize();
     bool Initialized() const;
-    // Closes the forms and everything Initialize opened.
+    // Closes the forms and everything Initialize opened; the application can then start again.
     void Shutdown();
 
     const std::string& Title() const { return title_; }

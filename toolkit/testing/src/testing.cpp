@@ -34,7 +34,7 @@ void PostAndHandle(SDL_Event& event) {
     Application().ProcessMessages();
 }
 
-void PostButton(TForm& form, Uint32 type, int x, int y, TMouseButton button, int clicks) {
+SDL_Event ButtonEvent(TForm& form, Uint32 type, int x, int y, TMouseButton button, int clicks) {
     SDL_Event event{};
     event.type = type;
     event.button.windowID = WindowId(form);
@@ -43,6 +43,11 @@ void PostButton(TForm& form, Uint32 type, int x, int y, TMouseButton button, int
     event.button.clicks = static_cast<Uint8>(clicks);
     event.button.x = x;
     event.button.y = y;
+    return event;
+}
+
+void PostButton(TForm& form, Uint32 type, int x, int y, TMouseButton button, int clicks) {
+    SDL_Event event = ButtonEvent(form, type, x, y, button, clicks);
     PostAndHandle(event);
 }
 
@@ -59,6 +64,11 @@ void ReleaseMouse(TForm& form, int x, int y, TMouseButton button) {
 void ClickMouse(TForm& form, int x, int y, TMouseButton button) {
     PressMouse(form, x, y, button);
     ReleaseMouse(form, x, y, button);
+}
+
+void PostMouseRelease(TForm& form, int x, int y, TMouseButton button) {
+    SDL_Event event = ButtonEvent(form, SDL_MOUSEBUTTONUP, x, y, button, 1);
+    SDL_PushEvent(&event);
 }
 
 void MoveMouse(TForm& form, int x, int y) {
