@@ -169,8 +169,8 @@ void TForm1::StartBall() {
 }
 
 void TForm1::MoveBall() {
-    Ball->SetLeft(MovedBy(Ball->Left(), dx));
-    Ball->SetTop(MovedBy(Ball->Top(), dy));
+    Ball->SetLeft(MovedBy(Ball->Left(), dx, Ball->Width()));
+    Ball->SetTop(MovedBy(Ball->Top(), dy, Ball->Height()));
     if (Ball->Left() < kBounceMargin || Ball->Left() > ClientWidth() - Ball->Width() - kBounceMargin)
         dx = (Random(100) - 50) / 50.0 - dx;
     if (Ball->Top() < kBounceMargin || Ball->Top() > ClientHeight() - Ball->Height() - kBounceMargin)

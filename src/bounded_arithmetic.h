@@ -16,11 +16,13 @@ inline std::int32_t SaturatingAdd(std::int32_t value, std::int32_t increment) {
 }
 
 // The position plus the whole pixels of the speed, towards zero. A ball whose speed has drifted
-// beyond any screen stays at the far end of the coordinate range.
-inline int MovedBy(int position, double speed) {
+// beyond any screen stays at the far end of the coordinate range, with its far edge (position plus
+// extent) still inside it.
+inline int MovedBy(int position, double speed, int extent) {
     const double moved = position + std::trunc(speed);
-    if (!(moved < std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
+    const int last = std::numeric_limits<int>::max() - extent;
+    if (!(moved < last))
+        return last;
     if (!(moved > std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return static_cast<int>(moved);

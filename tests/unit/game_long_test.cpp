@@ -22,15 +22,33 @@ TEST(BoundedArithmetic, BallStepsTruncateTowardsZeroAndStayInRange) {
     struct Case {
         int position;
         double speed;
+        int extent;
         int expected;
     };
     constexpr int kIntMax = std::numeric_limits<int>::max();
     constexpr int kIntMin = std::numeric_limits<int>::min();
-    for (const auto& [position, speed, expected] :
-         {Case{100, 3.999999999999996, 103}, Case{100, -1.99, 99}, Case{100, 0.98, 100}, Case{100, -0.5, 100},
-          Case{kIntMax - 1, 5.0, kIntMax}, Case{kIntMin + 1, -5.0, kIntMin}, Case{0, 1e300, kIntMax},
-          Case{0, -1e300, kIntMin}})
-        EXPECT_EQ(MovedBy(position, speed), expected) << position << " + " << speed;
+    for (const auto& [position, speed, extent, expected] :
+         {Case{100, 3.999999999999996, 29, 103}, Case{100, -1.99, 29, 99}, Case{100, 0.98, 29, 100},
+          Case{100, -0.5, 29, 100}, Case{kIntMax - 1, 5.0, 0, kIntMax},
+          Case{kIntMax - 40, 5.0, 29, kIntMax - 35}, Case{kIntMax - 31, 5.0, 29, kIntMax - 29},
+          Case{kIntMin + 1, -5.0, 29, kIntMin}, Case{0, 1e300, 29, kIntMax - 29},
+          Case{0, -1e300, 29, kIntMin}})
+        EXPECT_EQ(MovedBy(position, speed, extent), expected) << position << " + " << speed << ", " << extent;
+}
+
+// A ball that has drifted to the end of the coordinate range keeps its far edge inside it.
+TEST_F(GameFixture, ABallAtTheEndOfTheCoordinateRangeStaysWhole) {
+    random().script = {0, 0, 0, 100, 100}; // 45 degrees: right and down
+    PressNewGame();
+    ASSERT_GE(game().BallDx(), 2.0);
+    ASSERT_GE(game().BallDy(), 2.0);
+    game().Ball->SetLeft(kMax - game().Ball->Width() - 1);
+    game().Ball->SetTop(kMax - game().Ball->Height() - 1);
+    Tick();
+    EXPECT_EQ(game().Ball->BoundsRect().Right, kMax);
+    EXPECT_EQ(game().Ball->BoundsRect().Bottom, kMax);
+    EXPECT_LT(game().BallDx(), 0.0) << "it bounces back";
+    EXPECT_LT(game().BallDy(), 0.0);
 }
 
 // A long game with a hit after every jump: the interval sits at 300 ms for a long time, the clocks
