@@ -90,6 +90,60 @@ TEST(TimerError, ErrorBoxShowsAndTheTimerGoesOn) {
     EXPECT_EQ(dialogScope.dialogs().shown[0].Type, TMsgDlgType::mtError);
 }
 
+// A control whose painting fails while `failing` is set.
+class FailingPaintControl : public toolkit::TControl {
+public:
+    using TControl::TControl;
+    void Paint(toolkit::Canvas&) const override {
+        if (failing)
+            throw std::runtime_error("Pinsel kaputt");
+    }
+    bool failing = false;
+};
+
+class PaintErrorTest : public PlainFormFixture {
+public:
+    testing_::DialogScope dialogScope;
+};
+
+TEST_F(PaintErrorTest, ErrorBoxShowsOnceAndTheProgramGoesOn) {
+    auto* failing = Add<FailingPaintControl>("failing", 10, 10, 50, 50);
+    auto* other = Add<toolkit::TLabel>("other", 100, 10, 50, 50);
+    Record(other);
+    failing->failing = true;
+    failing->Invalidate();
+    EXPECT_NO_THROW(toolkit::Application().ProcessMessages());
+    const auto& shown = dialogScope.dialogs().shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(shown[0].Caption, "Pluffel");
+    EXPECT_EQ(shown[0].Text, "Pinsel kaputt.");
+
+    toolkit::Application().ProcessMessages();
+    EXPECT_EQ(shown.size(), 1u) << "what failed to paint is not painted again until it changes";
+    testing_::PressMouse(*form, 110, 20);
+    EXPECT_EQ(presses, (std::vector<Press>{{"other", toolkit::TMouseButton::mbLeft, 10, 10}}));
+    failing->failing = false;
+    form->Invalidate();
+    EXPECT_EQ(Pixel(200, 200), kFormColor);
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST(ShowError, ErrorBoxShowsAndTheWindowStillOpens) {
+    testing_::DialogScope dialogScope;
+    toolkit::TForm form(nullptr);
+    form.SetBorderStyle(toolkit::TBorderStyle::bsNone);
+    form.SetColor(kFormColor);
+    form.OnShow = [](toolkit::TComponent*) { throw std::runtime_error("Fenster kaputt"); };
+    EXPECT_NO_THROW(form.Show());
+    const auto& shown = dialogScope.dialogs().shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(shown[0].Caption, "Pluffel") << "the box of an error in an event, not of the start-up";
+    EXPECT_EQ(shown[0].Text, "Fenster kaputt.");
+    EXPECT_EQ(testing_::PixelAt(form, 10, 10), kFormColor);
+}
+
 // RunProgram ends the application as the program's main does; each test starts it again, as the
 // other tests of this run need it.
 class RunProgramTest : public ::testing::Test {

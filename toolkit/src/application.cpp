@@ -144,18 +144,22 @@ void TApplication::Terminate() {
     terminated_ = true;
 }
 
-namespace {
-
-void PaintWindows(ApplicationState& state) {
-    for (const auto& [id, window] : std::map(state.windows))
-        if (state.windows.contains(id))
+// An error while a window paints is an error in an event like any other: it gets the box, and the
+// other windows still paint.
+void TApplication::PaintWindows() {
+    for (const auto& [id, window] : std::map(state_->windows)) {
+        if (!state_->windows.contains(id))
+            continue;
+        try {
             window->PaintIfDirty();
+        } catch (const std::exception& error) {
+            ShowException(error);
+        }
+    }
 }
 
-} // namespace
-
 void TApplication::HandleMessage() {
-    PaintWindows(*state_);
+    PaintWindows();
     const auto deadline = state_->timers.NextDeadline();
     SDL_Event event;
     const bool got = deadline ? SDL_WaitEventTimeout(&event, MillisecondsUntil(*deadline, Now())) != 0
@@ -173,7 +177,7 @@ void TApplication::ProcessMessages() {
     while (SDL_PollEvent(&event))
         Dispatch(event);
     FireTimers();
-    PaintWindows(*state_);
+    PaintWindows();
 }
 
 // A program that was closed in this pass ends now: no timer of it fires any more.

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <exception>
+
 namespace toolkit {
 
 namespace {
@@ -86,8 +88,14 @@ void TForm::Show() {
 void TForm::VisibilityChanged() {
     if (!Visible() || window_->Exists())
         return;
-    if (OnShow)
-        OnShow(this);
+    // An error in OnShow gets the box of an error in an event, and the window still opens.
+    if (OnShow) {
+        try {
+            OnShow(this);
+        } catch (const std::exception& error) {
+            Application().ShowException(error);
+        }
+    }
     window_->Create();
 }
 

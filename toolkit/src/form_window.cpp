@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <string>
+#include <utility>
 
 namespace toolkit {
 
@@ -151,9 +152,11 @@ void FormWindow::PaintIfDirty() {
     }
     const TRect surfaceRect = TRect::FromSize(0, 0, surface->w, surface->h);
     bool painted = false;
+    // Taken before painting: a control that fails to paint is not painted again and again.
+    const std::vector<TRect> rects = std::exchange(dirty_, {});
     // Each rectangle reaches the screen as soon as it is painted, in the order it was invalidated: what
     // a press changed first (the hit face) shows before what follows from it (the score).
-    for (const TRect& rect : dirty_) {
+    for (const TRect& rect : rects) {
         const TRect clipped = rect.Intersection(surfaceRect);
         if (clipped.IsEmpty())
             continue;
@@ -163,7 +166,6 @@ void FormWindow::PaintIfDirty() {
         SDL_UpdateWindowSurfaceRects(window_, &area, 1);
         painted = true;
     }
-    dirty_.clear();
     if (painted)
         ++paintCount_;
 }

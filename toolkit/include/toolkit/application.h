@@ -70,6 +70,7 @@ private:
     void AdoptForm(std::unique_ptr<TForm> form);
     void Dispatch(const SDL_Event& event);
     void FireTimers();
+    void PaintWindows();
 
     std::string title_;
     bool terminated_ = false;
