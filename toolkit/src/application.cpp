@@ -278,19 +278,19 @@ TApplication& Application() {
 namespace detail {
 
 FontCache& Fonts() {
-    return Application().State().fonts;
+    return ApplicationState::Current().fonts;
 }
 
 TimerQueue& Timers() {
-    return Application().State().timers;
+    return ApplicationState::Current().timers;
 }
 
 void RegisterWindow(std::uint32_t windowId, WindowEventTarget* target) {
-    Application().State().windows[windowId] = target;
+    ApplicationState::Current().windows[windowId] = target;
 }
 
 void UnregisterWindow(std::uint32_t windowId) {
-    auto& state = Application().State();
+    auto& state = ApplicationState::Current();
     const auto found = state.windows.find(windowId);
     if (found == state.windows.end())
         return;
@@ -300,22 +300,22 @@ void UnregisterWindow(std::uint32_t windowId) {
 }
 
 WindowEventTarget* SetModalTarget(WindowEventTarget* target) {
-    return std::exchange(Application().State().modal, target);
+    return std::exchange(ApplicationState::Current().modal, target);
 }
 
 std::uint32_t RegisterNoticeReceiver(NoticeReceiver receiver) {
-    auto& state = Application().State();
+    auto& state = ApplicationState::Current();
     const std::uint32_t id = state.nextNoticeReceiver++;
     state.noticeReceivers.emplace(id, std::move(receiver));
     return id;
 }
 
 void UnregisterNoticeReceiver(std::uint32_t id) {
-    Application().State().noticeReceivers.erase(id);
+    ApplicationState::Current().noticeReceivers.erase(id);
 }
 
 bool PostNotice(std::uint32_t receiverId, int code) {
-    const std::uint32_t type = Application().State().noticeEventType;
+    const std::uint32_t type = ApplicationState::Current().noticeEventType;
     if (type == 0)
         return false;
     SDL_Event event{};

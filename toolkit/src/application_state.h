@@ -12,8 +12,11 @@
 
 namespace toolkit {
 
+// The application object's own state, out of the program's sight; the toolkit's parts reach it here.
 class ApplicationState {
 public:
+    static ApplicationState& Current() { return *Application().state_; }
+
     FontCache fonts;
     TimerQueue timers;
     std::map<std::uint32_t, WindowEventTarget*> windows;

@@ -1,4 +1,4 @@
-#include "bitmap_impl.h"
+#include "bitmap_pixels.h"
 #include "toolkit/sysutils.h"
 
 #include <SDL.h>
@@ -26,14 +26,14 @@ void WritePixel(SDL_Surface* surface, int x, int y, Uint32 pixel) {
 
 } // namespace
 
-TBitmap::Impl::Impl(SDL_Surface* pixels) : surface(pixels), key(ReadPixel(pixels, 0, pixels->h - 1)) {}
+BitmapPixels::BitmapPixels(SDL_Surface* pixels) : surface(pixels), key(ReadPixel(pixels, 0, pixels->h - 1)) {}
 
-TBitmap::Impl::~Impl() {
+BitmapPixels::~BitmapPixels() {
     SDL_FreeSurface(keyed);
     SDL_FreeSurface(surface);
 }
 
-SDL_Surface* TBitmap::Impl::Keyed() const {
+SDL_Surface* BitmapPixels::Keyed() const {
     if (!keyed) {
         keyed = SDL_ConvertSurfaceFormat(surface, kPixelFormat, 0);
         if (!keyed)
@@ -52,7 +52,7 @@ std::shared_ptr<const TBitmap> MakeBitmap(SDL_Surface* surface, std::string_view
         SDL_FreeSurface(converted);
         throw EInvalidGraphic("Das Bild \"" + std::string(what) + "\" ist leer oder ungültig");
     }
-    return std::make_shared<const TBitmap>(std::make_unique<TBitmap::Impl>(converted));
+    return BitmapPixels::ToBitmap(std::make_unique<BitmapPixels>(converted));
 }
 
 std::shared_ptr<const TBitmap> TBitmap::FromBmp(std::span<const std::byte> data, std::string_view what) {
@@ -62,37 +62,41 @@ std::shared_ptr<const TBitmap> TBitmap::FromBmp(std::span<const std::byte> data,
     return MakeBitmap(SDL_LoadBMP_RW(stream, 1), what);
 }
 
-TBitmap::TBitmap(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+std::shared_ptr<const TBitmap> BitmapPixels::ToBitmap(std::unique_ptr<BitmapPixels> pixels) {
+    return std::shared_ptr<const TBitmap>(new TBitmap(std::move(pixels)));
+}
+
+TBitmap::TBitmap(std::unique_ptr<BitmapPixels> pixels) : pixels_(std::move(pixels)) {}
 
 TBitmap::~TBitmap() = default;
 
 int TBitmap::Width() const {
-    return impl_->surface->w;
+    return pixels_->surface->w;
 }
 
 int TBitmap::Height() const {
-    return impl_->surface->h;
+    return pixels_->surface->h;
 }
 
 TColor TBitmap::Pixel(int x, int y) const {
     Uint8 r = 0, g = 0, b = 0;
-    SDL_GetRGB(ReadPixel(impl_->surface, x, y), impl_->surface->format, &r, &g, &b);
+    SDL_GetRGB(ReadPixel(pixels_->surface, x, y), pixels_->surface->format, &r, &g, &b);
     return {r, g, b};
 }
 
 TColor TBitmap::TransparentColor() const {
     Uint8 r = 0, g = 0, b = 0;
-    SDL_GetRGB(impl_->key, impl_->surface->format, &r, &g, &b);
+    SDL_GetRGB(pixels_->key, pixels_->surface->format, &r, &g, &b);
     return {r, g, b};
 }
 
 std::shared_ptr<const TBitmap> ScaleBitmap(const TBitmap& source, int width, int height,
                                            bool keepTransparent) {
-    SDL_Surface* from = source.Internals().surface;
+    SDL_Surface* from = BitmapPixels::Of(source).surface;
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPixelFormat);
     if (!to)
         throw Exception(std::string("Kein Speicher für ein Bild: ") + SDL_GetError());
-    const Uint32 key = source.Internals().key;
+    const Uint32 key = BitmapPixels::Of(source).key;
     for (int y = 0; y < height; ++y) {
         const int y0 = y * from->h / height;
         const int y1 = std::max(y0 + 1, (y + 1) * from->h / height);
@@ -123,9 +127,9 @@ std::shared_ptr<const TBitmap> ScaleBitmap(const TBitmap& source, int width, int
             WritePixel(to, x, y, averaged);
         }
     }
-    auto pixels = std::make_unique<TBitmap::Impl>(to);
+    auto pixels = std::make_unique<BitmapPixels>(to);
     pixels->key = key;
-    return std::make_shared<const TBitmap>(std::move(pixels));
+    return BitmapPixels::ToBitmap(std::move(pixels));
 }
 
 } // namespace toolkit

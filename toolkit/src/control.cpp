@@ -1,9 +1,7 @@
 #include "toolkit/control.h"
 
 #include "canvas.h"
-#include "form_window.h"
 #include "property_table.h"
-#include "toolkit/form.h"
 #include "toolkit/win_control.h"
 
 namespace toolkit {
@@ -71,8 +69,7 @@ const PropertyTable& TControl::Properties() const {
 }
 
 TControl::~TControl() {
-    if (TForm* form = OwningForm(); form && form != this)
-        form->Window().ControlGone(this, MouseRouter::Departure::Destroyed);
+    LeaveMouse(ControlDeparture::Destroyed);
     if (parent_) {
         InvalidateRect(bounds_);
         parent_->RemoveChild(this);
@@ -95,8 +92,7 @@ void TControl::SetVisible(bool visible) {
     visible_ = visible;
     InvalidateRect(bounds_);
     if (!visible)
-        if (TForm* form = OwningForm(); form && form != this)
-            form->Window().ControlGone(this, MouseRouter::Departure::Hidden);
+        LeaveMouse(ControlDeparture::Hidden);
     VisibilityChanged();
 }
 
@@ -105,8 +101,7 @@ void TControl::SetEnabled(bool enabled) {
         return;
     enabled_ = enabled;
     if (!enabled)
-        if (TForm* form = OwningForm(); form && form != this)
-            form->Window().ControlGone(this, MouseRouter::Departure::Hidden);
+        LeaveMouse(ControlDeparture::Hidden);
     Invalidate();
 }
 
@@ -168,8 +163,7 @@ void TControl::SetParent(TWinControl* parent) {
         return;
     if (parent_) {
         // Leaving the window, with everything on it: it must not keep the mouse there.
-        if (TForm* form = OwningForm(); form && form != this)
-            form->Window().ControlGone(this, MouseRouter::Departure::Hidden);
+        LeaveMouse(ControlDeparture::Hidden);
         InvalidateRect(bounds_);
         parent_->RemoveChild(this);
     }
@@ -191,11 +185,23 @@ TPoint TControl::FormOrigin() const {
     return origin;
 }
 
-TForm* TControl::OwningForm() const {
+TForm* TControl::OwningForm() {
+    TControl* top = this;
+    while (top->parent_)
+        top = top->parent_;
+    return top->AsForm();
+}
+
+const TControl& TControl::Root() const {
     const TControl* top = this;
     while (top->parent_)
         top = top->parent_;
-    return dynamic_cast<TForm*>(const_cast<TControl*>(top));
+    return *top;
+}
+
+void TControl::LeaveMouse(ControlDeparture departure) const {
+    if (const TControl& root = Root(); &root != this)
+        root.ControlGone(*this, departure);
 }
 
 void TControl::Invalidate() const {
@@ -208,8 +214,7 @@ void TControl::InvalidateRect(const TRect& parentRect) const {
     if (parentRect.IsEmpty() || !visible_)
         return;
     if (!parent_) {
-        if (auto* form = dynamic_cast<TForm*>(const_cast<TControl*>(this)))
-            form->InvalidateClientRect(TRect::FromSize(0, 0, Width(), Height()));
+        InvalidateClientRect(TRect::FromSize(0, 0, Width(), Height()));
         return;
     }
     TRect rect = parentRect;
@@ -221,8 +226,7 @@ void TControl::InvalidateRect(const TRect& parentRect) const {
                    .Offset(container->Left(), container->Top());
         container = container->parent_;
     }
-    if (auto* form = dynamic_cast<TForm*>(const_cast<TControl*>(container)))
-        form->InvalidateClientRect(rect);
+    container->InvalidateClientRect(rect);
 }
 
 void TControl::Paint(Canvas&) const {}

@@ -151,8 +151,8 @@ DialogWindow::DialogWindow(const DialogRequest& request) : request_(request) {
         throw EDisplayError(std::string("Das Meldungsfenster kann nicht geöffnet werden: ") + SDL_GetError());
     id_ = SDL_GetWindowID(window_);
     detail::RegisterWindow(id_, this);
-    if (TForm* main = Application().MainForm(); main && main->Window().Exists())
-        SDL_SetWindowModalFor(window_, main->Window().Native());
+    if (TForm* main = Application().MainForm(); main && FormWindow::Of(*main).Exists())
+        SDL_SetWindowModalFor(window_, FormWindow::Of(*main).Native());
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
 }

@@ -72,8 +72,12 @@ void TForm::Paint(Canvas& canvas) const {
     canvas.FillRect(canvas.ClipRect(), EffectiveColor());
 }
 
-void TForm::InvalidateClientRect(const TRect& rect) {
+void TForm::InvalidateClientRect(const TRect& rect) const {
     window_->Invalidate(rect);
+}
+
+void TForm::ControlGone(const TControl& control, ControlDeparture departure) const {
+    window_->Mouse().ControlGone(&control, departure);
 }
 
 void TForm::DoCreate() {

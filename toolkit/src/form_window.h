@@ -3,6 +3,7 @@
 #include "app_internals.h"
 #include "mouse_router.h"
 #include "toolkit/color.h"
+#include "toolkit/form.h"
 #include "toolkit/geometry.h"
 
 #include <cstdint>
@@ -21,6 +22,8 @@ class TForm;
 class FormWindow : public WindowEventTarget {
 public:
     explicit FormWindow(TForm& form);
+    // The form keeps its window from the program; the toolkit's parts reach it here.
+    static FormWindow& Of(const TForm& form) { return *form.window_; }
     ~FormWindow() override;
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
@@ -38,9 +41,6 @@ public:
     void HandleEvent(const SDL_Event& event) override;
 
     MouseRouter& Mouse() { return mouse_; }
-    void ControlGone(const TControl* control, MouseRouter::Departure departure) {
-        mouse_.ControlGone(control, departure);
-    }
 
     // What the window shows at a point of the client area, once painted.
     std::optional<TColor> PixelAt(TPoint point) const;

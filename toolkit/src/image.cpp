@@ -1,6 +1,6 @@
 #include "toolkit/image.h"
 
-#include "bitmap_impl.h"
+#include "bitmap_pixels.h"
 #include "canvas.h"
 #include "property_table.h"
 
@@ -71,7 +71,7 @@ void TImage::Paint(Canvas& canvas) const {
             stretched_ = ScaleBitmap(*bitmap, Width(), Height(), transparent_);
         bitmap = stretched_.get();
     }
-    const TBitmap::Impl& pixels = bitmap->Internals();
+    const BitmapPixels& pixels = BitmapPixels::Of(*bitmap);
     canvas.Draw(transparent_ ? pixels.Keyed() : pixels.Opaque(), 0, 0);
 }
 

@@ -72,12 +72,12 @@ void MouseRouter::SetHot(TControl* control) {
         hot_->MouseEnter();
 }
 
-void MouseRouter::ControlGone(const TControl* control, Departure departure) {
+void MouseRouter::ControlGone(const TControl* control, ControlDeparture departure) {
     if (IsWithin(capture_, control))
         capture_ = nullptr;
     if (IsWithin(hot_, control)) {
         TControl* left = std::exchange(hot_, nullptr);
-        if (departure == Departure::Hidden)
+        if (departure == ControlDeparture::Hidden)
             left->MouseLeave();
     }
 }

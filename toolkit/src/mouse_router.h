@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/control.h"
 #include "toolkit/events.h"
 #include "toolkit/geometry.h"
 
@@ -25,10 +26,9 @@ public:
     void Release(TMouseButton button, TShiftState shift, TPoint point);
     void Move(TShiftState shift, TPoint point);
     void Leave();
-    enum class Departure { Hidden, Destroyed };
     // A control that is hidden, disabled or destroyed, with everything on it, lets go of the mouse;
     // one that is only hidden is told the pointer left it, so it shows no hover state later.
-    void ControlGone(const TControl* control, Departure departure);
+    void ControlGone(const TControl* control, ControlDeparture departure);
     void CancelCapture();
     TControl* Capture() const { return capture_; }
 

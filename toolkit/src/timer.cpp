@@ -46,7 +46,7 @@ void TTimer::UpdateSchedule() {
         detail::Timers().Cancel(this);
 }
 
-void TTimer::Fire() {
+void TTimer::Fire(Badge<TimerQueue>) {
     if (onTimer_)
         onTimer_(this);
 }

@@ -37,7 +37,7 @@ void TimerQueue::FireDue(TimePoint now) {
         entry->deadline += entry->interval;
         if (entry->deadline <= now)
             entry->deadline = now + entry->interval;
-        timer->Fire();
+        timer->Fire({});
     }
 }
 

@@ -61,12 +61,12 @@ public:
     Clock SetClock(Clock clock);
     std::chrono::steady_clock::time_point Now() const;
 
-    ApplicationState& State() { return *state_; }
-
     // A modal box takes the mouse from every form.
     void CancelMouseCapture();
 
 private:
+    friend class ApplicationState;
+
     void AdoptForm(std::unique_ptr<TForm> form);
     void Dispatch(const SDL_Event& event);
     void FireTimers();

@@ -40,6 +40,10 @@ inline constexpr TAnchors kDefaultAnchors{TAnchorKind::akLeft, TAnchorKind::akTo
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+// How a control leaves the mouse of its form: a hidden one is told that the pointer left it, a
+// destroyed one is told nothing.
+enum class ControlDeparture { Hidden, Destroyed };
+
 // A control: a rectangle inside its parent's client area that paints itself and takes the mouse.
 // Controls without a window of their own (labels, images, speed buttons) paint below the windowed
 // ones (panels) of the same parent.
@@ -95,7 +99,7 @@ public:
 
     // Top-left corner in the coordinates of the form's client area.
     TPoint FormOrigin() const;
-    TForm* OwningForm() const;
+    TForm* OwningForm();
 
     // Asks for this control's rectangle to be painted again before the loop next sleeps.
     void Invalidate() const;
@@ -123,6 +127,17 @@ protected:
     void InvalidateRect(const TRect& parentRect) const;
 
 private:
+    // A control without a parent tops its tree. A form there shows the tree in its window and hears
+    // what changes below it: a rectangle of its client area to paint again, a control that lets go
+    // of the mouse.
+    virtual TForm* AsForm() { return nullptr; }
+    virtual void InvalidateClientRect(const TRect&) const {}
+    virtual void ControlGone(const TControl&, ControlDeparture) const {}
+    const TControl& Root() const;
+    // Hidden, disabled, taken off its parent or destroyed: the control and everything on it let go of
+    // the mouse.
+    void LeaveMouse(ControlDeparture departure) const;
+
     TRect bounds_{0, 0, 0, 0};
     bool visible_ = true;
     bool enabled_ = true;

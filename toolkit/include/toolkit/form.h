@@ -11,6 +11,10 @@ enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, 
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 class FormWindow;
+class TForm;
+
+// Builds the form from the layout named after its class, then runs OnCreate.
+std::unique_ptr<TForm> LoadFormLayout(std::unique_ptr<TForm> form);
 
 // A top-level window built from the layout resource named after its class. Its Left and Top are
 // screen coordinates; its controls lie in its client area.
@@ -45,17 +49,19 @@ public:
     // Called by the toolkit.
     void SetBounds(int left, int top, int width, int height) override;
     void Paint(Canvas& canvas) const override;
-    void InvalidateClientRect(const TRect& rect);
-    void DoCreate();
-    FormWindow& Window() { return *window_; }
-    const FormWindow& Window() const { return *window_; }
 
 protected:
     const PropertyTable& Properties() const override;
     void VisibilityChanged() override;
 
 private:
+    friend class FormWindow;
     friend std::unique_ptr<TForm> LoadFormLayout(std::unique_ptr<TForm> form);
+
+    TForm* AsForm() final { return this; }
+    void InvalidateClientRect(const TRect& rect) const final;
+    void ControlGone(const TControl& control, ControlDeparture departure) const final;
+    void DoCreate();
     // Scales the layout, once it is read, from the resolution it was designed at to the screen's.
     void ScaleForResolution();
 
@@ -68,7 +74,6 @@ private:
 };
 
 // Builds a form of class T from its layout and runs OnCreate, without making it the main form.
-std::unique_ptr<TForm> LoadFormLayout(std::unique_ptr<TForm> form);
 template <class T> std::unique_ptr<T> CreateLoadedForm() {
     auto form = LoadFormLayout(std::make_unique<T>(nullptr));
     return std::unique_ptr<T>(static_cast<T*>(form.release()));

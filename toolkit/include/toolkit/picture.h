@@ -10,14 +10,13 @@
 
 namespace toolkit {
 
+class BitmapPixels;
+
 // An immutable bitmap. Pictures share one when copied, which copies the picture as a whole.
 class TBitmap {
 public:
-    struct Impl;
-
     // Reads a Windows BMP; throws EInvalidGraphic naming `what` when the data is not one.
     static std::shared_ptr<const TBitmap> FromBmp(std::span<const std::byte> data, std::string_view what);
-    explicit TBitmap(std::unique_ptr<Impl> impl);
     ~TBitmap();
 
     int Width() const;
@@ -26,10 +25,11 @@ public:
     // The colour drawn as see-through when the picture is shown transparently: the bottom-left pixel's.
     TColor TransparentColor() const;
 
-    const Impl& Internals() const { return *impl_; }
-
 private:
-    std::unique_ptr<Impl> impl_;
+    friend class BitmapPixels;
+    explicit TBitmap(std::unique_ptr<BitmapPixels> pixels);
+
+    std::unique_ptr<BitmapPixels> pixels_;
 };
 
 class TPicture {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "toolkit/badge.h"
 #include "toolkit/component.h"
 #include "toolkit/events.h"
 
 namespace toolkit {
+
+class TimerQueue;
 
 // Fires OnTimer every Interval milliseconds while enabled. Ticks are window messages: a timer that
 // falls behind fires once and goes on from then, it never delivers a backlog.
@@ -19,8 +22,8 @@ public:
     const TNotifyEvent& OnTimer() const { return onTimer_; }
     void SetOnTimer(TNotifyEvent handler);
 
-    // Called by the message loop when the deadline has come.
-    void Fire();
+    // The message loop's timer queue calls it when the deadline has come.
+    void Fire(Badge<TimerQueue>);
 
 protected:
     const PropertyTable& Properties() const override;

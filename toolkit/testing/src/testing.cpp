@@ -26,7 +26,7 @@ Uint8 SdlButton(TMouseButton button) {
 }
 
 Uint32 WindowId(TForm& form) {
-    return form.Window().Exists() ? SDL_GetWindowID(form.Window().Native()) : 0;
+    return FormWindow::Of(form).Exists() ? SDL_GetWindowID(FormWindow::Of(form).Native()) : 0;
 }
 
 void PostAndHandle(SDL_Event& event) {
@@ -82,11 +82,11 @@ void MoveMouse(TForm& form, int x, int y) {
 
 std::optional<TColor> PixelAt(TForm& form, int x, int y) {
     Application().ProcessMessages();
-    return form.Window().PixelAt({x, y});
+    return FormWindow::Of(form).PixelAt({x, y});
 }
 
 int PaintCount(TForm& form) {
-    return form.Window().PaintCount();
+    return FormWindow::Of(form).PaintCount();
 }
 
 void ScriptedDialogs::ShowModal(const DialogRequest& request) {

@@ -8,13 +8,18 @@ struct SDL_Surface;
 
 namespace toolkit {
 
-// Pixels in the window surfaces' format, and a copy that leaves out the transparent colour, made when
-// first needed.
-struct TBitmap::Impl {
-    explicit Impl(SDL_Surface* pixels);
-    ~Impl();
-    Impl(const Impl&) = delete;
-    Impl& operator=(const Impl&) = delete;
+// What a bitmap holds: pixels in the window surfaces' format, and a copy that leaves out the
+// transparent colour, made when first needed.
+class BitmapPixels {
+public:
+    explicit BitmapPixels(SDL_Surface* pixels);
+    ~BitmapPixels();
+    BitmapPixels(const BitmapPixels&) = delete;
+    BitmapPixels& operator=(const BitmapPixels&) = delete;
+
+    // The bitmap that owns these pixels from now on.
+    static std::shared_ptr<const TBitmap> ToBitmap(std::unique_ptr<BitmapPixels> pixels);
+    static const BitmapPixels& Of(const TBitmap& bitmap) { return *bitmap.pixels_; }
 
     SDL_Surface* Opaque() const { return surface; }
     SDL_Surface* Keyed() const;
