@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/midi_file.h"
+#include "midi/midi_file.h"
 
 #include <optional>
 #include <string>

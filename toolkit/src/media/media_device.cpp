@@ -2,7 +2,7 @@
 
 #include "media_error.h"
 #include "media_file_lookup.h"
-#include "midi_file.h"
+#include "midi/midi_file.h"
 #include "sequencer_device.h"
 #include "soundfont_lookup.h"
 

@@ -2,7 +2,7 @@
 
 #include "audio_output.h"
 #include "media_device.h"
-#include "midi_file.h"
+#include "midi/midi_file.h"
 
 #include <cstdint>
 #include <filesystem>

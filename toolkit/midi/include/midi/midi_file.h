@@ -1,8 +1,8 @@
 #pragma once
 
-#include "midi_file_error.h"
-#include "midi_track_reader.h"
-#include "tempo_map.h"
+#include "midi/midi_event.h"
+#include "midi/midi_file_error.h"
+#include "midi/tempo_map.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
-#include "midi_file.h"
+#include "midi/midi_file.h"
 
 #include "byte_reader.h"
+#include "midi_track_reader.h"
 #include "rmid_container.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi_file_error.h"
+#include "midi/midi_file_error.h"
 
 #include <cstddef>
 #include <cstdint>
