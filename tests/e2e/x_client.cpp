@@ -178,6 +178,46 @@ std::optional<Rect> XClient::window_rect(WindowId window) {
     return Rect{x, y, attributes.width, attributes.height};
 }
 
+namespace {
+
+std::vector<long> long_property(Display* display, Window window, std::string_view property, Atom type) {
+    const Atom name = XInternAtom(display, std::string(property).c_str(), False);
+    Atom actual_type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actual_type, &format, &count,
+                           &remaining, &data) == Success &&
+        data != nullptr && actual_type == type && format == 32) {
+        const auto* items = reinterpret_cast<const long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+} // namespace
+
+std::vector<std::string> XClient::atom_property(WindowId window, std::string_view property) {
+    std::vector<std::string> names;
+    for (const long atom :
+         long_property(display_, window ? window : DefaultRootWindow(display_), property, XA_ATOM)) {
+        char* name = XGetAtomName(display_, static_cast<Atom>(atom));
+        if (name != nullptr) {
+            names.emplace_back(name);
+            XFree(name);
+        }
+    }
+    return names;
+}
+
+std::vector<long> XClient::cardinal_property(WindowId window, std::string_view property) {
+    return long_property(display_, window ? window : DefaultRootWindow(display_), property, XA_CARDINAL);
+}
+
 Picture XClient::capture_screen() {
     const Size s = screen_size();
     return capture({0, 0, s.width, s.height});

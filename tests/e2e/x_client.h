@@ -51,6 +51,10 @@ public:
     bool is_viewable(WindowId window);
     // In root (screen) coordinates; nullopt when the window no longer exists.
     std::optional<Rect> window_rect(WindowId window);
+    // A property of a window (the root window when `window` is 0) holding atoms, by their names, or
+    // 32-bit numbers; empty when it is not set.
+    std::vector<std::string> atom_property(WindowId window, std::string_view property);
+    std::vector<long> cardinal_property(WindowId window, std::string_view property);
 
     Picture capture_screen();
     Picture capture(const Rect& area); // clipped to the screen

@@ -32,15 +32,21 @@ struct Pipe {
 } // namespace
 
 XServer::XServer(Size screen, const std::filesystem::path& log_dir, std::chrono::milliseconds timeout)
+    : XServer({"Xvfb", "-screen", "0",
+               std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24", "-nolisten", "tcp",
+               "-noreset"},
+              screen, log_dir, timeout) {}
+
+XServer::XServer(const std::vector<std::string>& command, Size screen, const std::filesystem::path& log_dir,
+                 std::chrono::milliseconds timeout)
     : screen_(screen) {
     Pipe pipe;
     ChildOptions options;
-    options.arguments = {
-        "Xvfb",      "-displayfd", std::to_string(pipe.fds[1]),
-        "-screen",   "0",          std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24",
-        "-nolisten", "tcp",        "-noreset"};
-    options.stderr_path = log_dir / "xvfb.log";
-    options.stdout_path = log_dir / "xvfb.out";
+    options.arguments = command;
+    options.arguments.insert(options.arguments.begin() + 1, {"-displayfd", std::to_string(pipe.fds[1])});
+    const std::string name = std::filesystem::path(command.at(0)).filename().string();
+    options.stderr_path = log_dir / (name == "Xvfb" ? "xvfb.log" : name + ".log");
+    options.stdout_path = log_dir / (name == "Xvfb" ? "xvfb.out" : name + ".out");
     options.inherited_fds = {pipe.fds[1]};
     process_ = std::make_unique<ChildProcess>(options);
     pipe.close_write();
@@ -51,7 +57,7 @@ XServer::XServer(Size screen, const std::filesystem::path& log_dir, std::chrono:
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
-            throw std::runtime_error("Xvfb did not report its display within " +
+            throw std::runtime_error(name + " did not report its display within " +
                                      std::to_string(timeout.count()) + " ms; log: " + log());
         pollfd p{pipe.fds[0], POLLIN, 0};
         const int ready = poll(&p, 1, static_cast<int>(left.count()));
@@ -64,7 +70,7 @@ XServer::XServer(Size screen, const std::filesystem::path& log_dir, std::chrono:
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw std::runtime_error("Xvfb ended before reporting its display (" +
+            throw std::runtime_error(name + " ended before reporting its display (" +
                                      (process_->wait_for_exit(std::chrono::seconds(2))
                                           ? process_->exit_status()->describe()
                                           : std::string("still running")) +

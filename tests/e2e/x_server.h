@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -17,6 +18,10 @@ public:
     // Throws std::runtime_error when Xvfb does not report its display within `timeout`.
     // Xvfb's messages go to `log_dir`/xvfb.log.
     XServer(Size screen, const std::filesystem::path& log_dir,
+            std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Another X server: `command` is the server and its arguments, without -displayfd; `screen` is the
+    // size of its root window. Its messages go to `log_dir`/<server>.log.
+    XServer(const std::vector<std::string>& command, Size screen, const std::filesystem::path& log_dir,
             std::chrono::milliseconds timeout = std::chrono::seconds(20));
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

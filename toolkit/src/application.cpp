@@ -4,6 +4,7 @@
 #include "form_window.h"
 #include "platform/display_loss.h"
 #include "platform/display_presence.h"
+#include "platform/late_wakeups.h"
 #include "program_name.h"
 #include "toolkit/sysutils.h"
 
@@ -90,8 +91,10 @@ void TApplication::Initialize() {
         throw EDisplayError(
             "Der Bildschirm kann nicht geöffnet werden (DISPLAY oder WAYLAND_DISPLAY prüfen)");
     }
-    if (driver == "x11")
+    if (driver == "x11") {
         EndWhenTheDisplayIsLost(ModuleName());
+        IgnoreWakeupsOfClosedWindows();
+    }
     if (TTF_Init() != 0)
         throw Exception(std::string("Die Schriften können nicht geladen werden: ") + TTF_GetError());
     state_->fontsStarted = true;

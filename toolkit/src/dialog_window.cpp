@@ -3,8 +3,8 @@
 #include "application_state.h"
 #include "canvas.h"
 #include "form_window.h"
+#include "screen_geometry.h"
 #include "toolkit/application.h"
-#include "toolkit/screen.h"
 #include "toolkit/sysutils.h"
 
 #include <SDL.h>
@@ -137,7 +137,8 @@ DialogWindow::DialogWindow(const DialogRequest& request) : request_(request) {
     if (request.Type == TMsgDlgType::mtError)
         symbol_.reset(MakeErrorSymbol());
     const int symbolWidth = symbol_ ? kSymbolSize + kSymbolGap : 0;
-    const int widest = std::min(kWidestText, Screen().Width() * 3 / 4) - 2 * kMargin - symbolWidth;
+    const TRect monitor = MainFormMonitorRect();
+    const int widest = std::min(kWidestText, monitor.Width() * 3 / 4) - 2 * kMargin - symbolWidth;
     for (const std::string& line : SplitLines(request.Text))
         for (std::string& part : WrapLine(line, std::max(widest, kLeastWidth / 2)))
             texts_.push_back(std::move(part));
@@ -145,8 +146,9 @@ DialogWindow::DialogWindow(const DialogRequest& request) : request_(request) {
         lines_.push_back(std::make_unique<RenderedText>());
     Layout();
 
-    window_ = SDL_CreateWindow(request.Caption.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
-                               SDL_WINDOWPOS_CENTERED_DISPLAY(0), width_, height_, SDL_WINDOW_HIDDEN);
+    const TRect bounds = DesktopFromScreen(CentredOn(monitor, width_, height_));
+    window_ = SDL_CreateWindow(request.Caption.c_str(), bounds.Left, bounds.Top, width_, height_,
+                               SDL_WINDOW_HIDDEN);
     if (!window_)
         throw EDisplayError(std::string("Das Meldungsfenster kann nicht geöffnet werden: ") + SDL_GetError());
     id_ = SDL_GetWindowID(window_);
@@ -164,6 +166,15 @@ void DialogWindow::SurfaceDeleter::operator()(SDL_Surface* surface) const {
 DialogWindow::~DialogWindow() {
     detail::UnregisterWindow(id_);
     SDL_DestroyWindow(window_);
+}
+
+TRect DialogWindow::NativeBounds() const {
+    TRect bounds;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(window_, &bounds.Left, &bounds.Top);
+    SDL_GetWindowSize(window_, &width, &height);
+    return TRect::FromSize(bounds.Left, bounds.Top, width, height);
 }
 
 void DialogWindow::Layout() {

@@ -15,8 +15,8 @@ struct SDL_Window;
 
 namespace toolkit {
 
-// A modal box in a window of its own, centred on the screen: an optional error symbol, the text,
-// and one OK button that Enter, Space and Escape press too. While it is up, the other windows keep
+// A modal box in a window of its own, centred on the monitor the main form is on: an optional error symbol,
+// the text, and one OK button that Enter, Space and Escape press too. While it is up, the other windows keep
 // painting and timers and notices keep arriving, but their input is dropped.
 class DialogWindow : public WindowEventTarget {
 public:
@@ -30,6 +30,8 @@ public:
 
     void HandleEvent(const SDL_Event& event) override;
     void PaintIfDirty() override;
+    // Where the window lies on the desktop, in the window system's coordinates.
+    TRect NativeBounds() const;
 
 private:
     void Layout();

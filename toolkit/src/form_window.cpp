@@ -2,7 +2,9 @@
 
 #include "canvas.h"
 #include "icon.h"
+#include "platform/full_screen.h"
 #include "scope_guard.h"
+#include "screen_geometry.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 #include "toolkit/sysutils.h"
@@ -69,15 +71,21 @@ void FormWindow::Create() {
     const bool borderless = form_.BorderStyle() == TBorderStyle::bsNone;
     if (borderless)
         flags |= SDL_WINDOW_BORDERLESS;
-    if (form_.WindowState() == TWindowState::wsMaximized)
-        flags |= borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_MAXIMIZED;
+    // A borderless maximised form covers the monitor it is on, the panels of the desktop included.
+    const bool coversMonitor = borderless && form_.WindowState() == TWindowState::wsMaximized;
+    const bool placesItself = coversMonitor && CoversMonitorByItself();
+    if (coversMonitor && !placesItself)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    else if (form_.WindowState() == TWindowState::wsMaximized && !coversMonitor)
+        flags |= SDL_WINDOW_MAXIMIZED;
     else if (form_.WindowState() == TWindowState::wsMinimized)
         flags |= SDL_WINDOW_MINIMIZED;
     if (form_.BorderStyle() == TBorderStyle::bsSizeable || form_.BorderStyle() == TBorderStyle::bsSizeToolWin)
         flags |= SDL_WINDOW_RESIZABLE;
 
-    window_ = SDL_CreateWindow(Application().Title().c_str(), form_.Left(), form_.Top(), form_.Width(),
-                               form_.Height(), flags);
+    const TRect bounds = DesktopFromScreen(placesItself ? MonitorRectOf(form_) : form_.BoundsRect());
+    window_ = SDL_CreateWindow(Application().Title().c_str(), bounds.Left, bounds.Top, bounds.Width(),
+                               bounds.Height(), flags);
     if (!window_)
         throw EDisplayError(std::string("Das Fenster kann nicht geöffnet werden: ") + SDL_GetError());
     id_ = SDL_GetWindowID(window_);
@@ -86,11 +94,16 @@ void FormWindow::Create() {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
     }
+    if (placesItself)
+        AnnounceFullScreenBeforeShow(window_);
     SDL_ShowWindow(window_);
+    TPoint topLeft;
     int width = 0;
     int height = 0;
+    SDL_GetWindowPosition(window_, &topLeft.X, &topLeft.Y);
     SDL_GetWindowSize(window_, &width, &height);
-    FollowNativeBounds(form_.Left(), form_.Top(), width, height);
+    topLeft = ScreenFromDesktop(topLeft);
+    FollowNativeBounds(topLeft.X, topLeft.Y, width, height);
     Invalidate(ClientBounds());
 }
 
@@ -112,8 +125,20 @@ void FormWindow::FollowNativeBounds(int left, int top, int width, int height) {
 void FormWindow::ApplyBounds(const TRect& screenBounds) {
     if (!window_ || followingNativeSize_)
         return;
-    SDL_SetWindowPosition(window_, screenBounds.Left, screenBounds.Top);
-    SDL_SetWindowSize(window_, screenBounds.Width(), screenBounds.Height());
+    const TRect bounds = DesktopFromScreen(screenBounds);
+    SDL_SetWindowPosition(window_, bounds.Left, bounds.Top);
+    SDL_SetWindowSize(window_, bounds.Width(), bounds.Height());
+}
+
+TRect FormWindow::NativeBounds() const {
+    if (!window_)
+        return {};
+    TRect bounds;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(window_, &bounds.Left, &bounds.Top);
+    SDL_GetWindowSize(window_, &width, &height);
+    return TRect::FromSize(bounds.Left, bounds.Top, width, height);
 }
 
 TRect FormWindow::ClientBounds() const {
@@ -221,9 +246,11 @@ void FormWindow::HandleWindowEvent(const SDL_Event& event) {
         FollowNativeBounds(form_.Left(), form_.Top(), event.window.data1, event.window.data2);
         Invalidate(ClientBounds());
         break;
-    case SDL_WINDOWEVENT_MOVED:
-        FollowNativeBounds(event.window.data1, event.window.data2, form_.Width(), form_.Height());
+    case SDL_WINDOWEVENT_MOVED: {
+        const TPoint topLeft = ScreenFromDesktop({event.window.data1, event.window.data2});
+        FollowNativeBounds(topLeft.X, topLeft.Y, form_.Width(), form_.Height());
         break;
+    }
     case SDL_WINDOWEVENT_LEAVE:
         mouse_.Leave();
         break;

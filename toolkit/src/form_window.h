@@ -34,6 +34,8 @@ public:
     bool Exists() const { return window_ != nullptr; }
     SDL_Window* Native() const { return window_; }
     void ApplyBounds(const TRect& screenBounds);
+    // Where the window lies on the desktop, in the window system's coordinates; empty without a window.
+    TRect NativeBounds() const;
 
     void Invalidate(const TRect& clientRect);
     bool Dirty() const { return !dirty_.empty(); }

@@ -1,28 +1,16 @@
 #include "toolkit/screen.h"
 
 #include "platform/logical_resolution.h"
-
-#include <SDL.h>
+#include "screen_geometry.h"
 
 namespace toolkit {
 
-namespace {
-
-SDL_Rect PrimaryBounds() {
-    SDL_Rect bounds{0, 0, 0, 0};
-    if (SDL_GetDisplayBounds(0, &bounds) != 0)
-        return {0, 0, 0, 0};
-    return bounds;
-}
-
-} // namespace
-
 int TScreen::Width() const {
-    return PrimaryBounds().w;
+    return PrimaryMonitorRect().Width();
 }
 
 int TScreen::Height() const {
-    return PrimaryBounds().h;
+    return PrimaryMonitorRect().Height();
 }
 
 int TScreen::PixelsPerInch() const {

@@ -2,7 +2,8 @@
 
 namespace toolkit {
 
-// The primary screen: its size in pixels and its logical resolution.
+// The primary monitor: its size in pixels and its logical resolution. Its top-left corner is (0, 0) of
+// the screen coordinates that forms are placed in.
 class TScreen {
 public:
     int Width() const;

@@ -1,0 +1,108 @@
+#include "Unit1.h"
+#include "dialog_window.h"
+#include "form_window.h"
+#include "platform/monitors.h"
+#include "screen_geometry.h"
+#include "toolkit/panel.h"
+#include "toolkit/screen.h"
+#include "toolkit/testing.h"
+#include "toolkit_fixture_printers.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+
+using toolkit::DesktopMonitors;
+using toolkit::TRect;
+
+namespace {
+
+struct MonitorCase {
+    std::string name;
+    DesktopMonitors desktop;
+    friend std::ostream& operator<<(std::ostream& out, const MonitorCase& layout) {
+        return out << layout.name;
+    }
+};
+
+// Desktop coordinates, as the window system reports them.
+const MonitorCase kLayouts[] = {
+    {"PrimaryRightOfALargerOne",
+     {{TRect::FromSize(0, 0, 1280, 1024), TRect::FromSize(1280, 0, 1280, 800)}, 1}},
+    {"PrimaryLeftOfASmallerOne", {{TRect::FromSize(0, 0, 1024, 768), TRect::FromSize(1024, 0, 800, 600)}, 0}},
+    {"PrimaryBelowRight", {{TRect::FromSize(0, 0, 1920, 1080), TRect::FromSize(1920, 300, 1024, 768)}, 1}},
+    {"PrimaryAboveLeftOfTheOrigin",
+     {{TRect::FromSize(-1600, -900, 1600, 900), TRect::FromSize(0, 0, 1280, 1024)}, 0}},
+};
+
+// Puts a layout of monitors in place of the dummy driver's one screen while the test runs.
+class MonitorTest : public ::testing::TestWithParam<MonitorCase> {
+public:
+    void SetUp() override { toolkit::SetMonitorsForTesting(GetParam().desktop); }
+    void TearDown() override {
+        form.reset();
+        toolkit::SetMonitorsForTesting(std::nullopt);
+    }
+
+    const TRect& Primary() const { return GetParam().desktop.bounds.at(GetParam().desktop.primary); }
+
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_P(MonitorTest, TheGameCoversThePrimaryMonitorWithItsPanelInTheMiddle) {
+    form = toolkit::CreateLoadedForm<TForm1>();
+    form->Show();
+    toolkit::Application().ProcessMessages();
+
+    EXPECT_EQ(toolkit::Screen().Width(), Primary().Width());
+    EXPECT_EQ(toolkit::Screen().Height(), Primary().Height());
+    EXPECT_EQ(toolkit::FormWindow::Of(*form).NativeBounds(), Primary());
+    EXPECT_EQ(form->BoundsRect(), TRect::FromSize(0, 0, Primary().Width(), Primary().Height()));
+    EXPECT_EQ(form->panGame->Left(), (Primary().Width() - form->panGame->Width()) / 2);
+    EXPECT_EQ(form->panGame->Top(), (Primary().Height() - form->panGame->Height()) / 2);
+}
+
+TEST_P(MonitorTest, AFormIsOnTheMonitorThatHoldsItsCentre) {
+    const TRect primary = Primary();
+    for (const TRect& monitor : GetParam().desktop.bounds) {
+        const TRect screenMonitor = monitor.Offset(-primary.Left, -primary.Top);
+        toolkit::TForm plain(nullptr);
+        plain.SetBorderStyle(toolkit::TBorderStyle::bsNone);
+        // Mostly on the monitor, reaching over its top-left corner.
+        plain.SetBounds(screenMonitor.Left - 50, screenMonitor.Top - 40, 300, 200);
+        EXPECT_EQ(toolkit::MonitorRectOf(plain), screenMonitor);
+        plain.Show();
+        toolkit::Application().ProcessMessages();
+        EXPECT_EQ(toolkit::FormWindow::Of(plain).NativeBounds(),
+                  TRect::FromSize(monitor.Left - 50, monitor.Top - 40, 300, 200));
+        EXPECT_EQ(toolkit::MonitorRectOf(plain), screenMonitor);
+    }
+}
+
+TEST_P(MonitorTest, AFormOffEveryMonitorBelongsToTheOneItOverlapsMost) {
+    const TRect primary = Primary();
+    for (const TRect& monitor : GetParam().desktop.bounds) {
+        const TRect screenMonitor = monitor.Offset(-primary.Left, -primary.Top);
+        // Its centre lies above every monitor; its lower end reaches into this one.
+        const TRect overhanging =
+            TRect::FromSize(screenMonitor.Left + 10, screenMonitor.Top - 4000, 100, 5000);
+        EXPECT_EQ(toolkit::MonitorRectOf(overhanging), screenMonitor);
+    }
+    EXPECT_EQ(toolkit::MonitorRectOf(TRect::FromSize(100000, 100000, 10, 10)),
+              TRect::FromSize(0, 0, primary.Width(), primary.Height()));
+}
+
+TEST_P(MonitorTest, ABoxWithoutAGameWindowIsCentredOnThePrimaryMonitor) {
+    ASSERT_EQ(toolkit::Application().MainForm(), nullptr);
+    toolkit::DialogWindow box(
+        {"Pluffel", "Spielende, Du hast 0 Punkte.", toolkit::TMsgDlgType::mtInformation});
+    const TRect bounds = box.NativeBounds();
+    EXPECT_EQ(bounds.Left - Primary().Left, (Primary().Width() - bounds.Width()) / 2);
+    EXPECT_EQ(bounds.Top - Primary().Top, (Primary().Height() - bounds.Height()) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MonitorTest, ::testing::ValuesIn(kLayouts),
+                         [](const auto& layout) { return layout.param.name; });
+
+} // namespace

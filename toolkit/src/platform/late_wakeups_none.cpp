@@ -1,0 +1,7 @@
+#include "late_wakeups.h"
+
+namespace toolkit {
+
+void IgnoreWakeupsOfClosedWindows() {}
+
+} // namespace toolkit

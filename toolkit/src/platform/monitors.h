@@ -1,0 +1,26 @@
+#pragma once
+
+#include "toolkit/geometry.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace toolkit {
+
+// The desktop's monitors in the window system's own coordinates, where the primary monitor need not
+// lie at the origin (a laptop with an external screen to its left).
+struct DesktopMonitors {
+    std::vector<TRect> bounds;
+    std::size_t primary = 0;
+};
+
+// What the video driver reports; SDL lists the primary output first. One 0 × 0 monitor when there is
+// no video driver, so callers need not check.
+DesktopMonitors Monitors();
+
+// Replaces what the video driver reports until called with nullopt, so that placement on several
+// monitors can be tried where the driver has one.
+void SetMonitorsForTesting(std::optional<DesktopMonitors> monitors);
+
+} // namespace toolkit

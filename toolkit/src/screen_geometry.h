@@ -1,0 +1,26 @@
+#pragma once
+
+#include "toolkit/geometry.h"
+
+namespace toolkit {
+
+class TForm;
+
+// Forms place themselves in screen coordinates, where the primary monitor's top-left corner is
+// (0, 0) wherever that monitor lies on the desktop: a form at (0, 0) with the screen's size covers the
+// primary monitor. Native windows take desktop coordinates; these convert between the two.
+TRect PrimaryMonitorRect();
+TRect DesktopFromScreen(const TRect& rect);
+TPoint ScreenFromDesktop(TPoint point);
+
+// The monitor that holds the centre of a rectangle, else the one that shares the most of it, else the
+// primary one; in screen coordinates.
+TRect MonitorRectOf(const TRect& screenRect);
+TRect MonitorRectOf(const TForm& form);
+// The monitor the main form is on; the primary one while there is no main form.
+TRect MainFormMonitorRect();
+
+// Where a window of the given size lies centred on a monitor, in screen coordinates.
+TRect CentredOn(const TRect& monitor, int width, int height);
+
+} // namespace toolkit
