@@ -1,7 +1,8 @@
 // `make bench`: the game against the floor program, each run under an Xvfb of its own, alternating the two
 // programs run by run, and the medians with their spread as a table, a CSV file and a plot.
 //
-//   pluffel_bench --game FILE --floor FILE --face BMP --out FOLDER [--runs N] [--profile FOLDER]
+//   pluffel_bench --game FILE --floor FILE --face BMP --hit-face BMP --out FOLDER [--runs N] [--profile
+//   FOLDER]
 //
 // With --profile, one more run of each program follows, not counted, with perf recording both CPU
 // windows into FOLDER/<program>_<idle|playing>.perf.data.
@@ -31,6 +32,7 @@ struct Options {
     bench::ProgramUnderTest game{"game", "", "TForm1::Timer1Timer("};
     bench::ProgramUnderTest floor{"floor", "", "floor_program::Scene::Tick("};
     std::string face;
+    std::string hitFace;
     std::filesystem::path out;
     std::filesystem::path profile;
     int runs = 5;
@@ -44,14 +46,15 @@ Options ParseOptions(int argc, char** argv) {
     options.game.executable = values["--game"];
     options.floor.executable = values["--floor"];
     options.face = values["--face"];
+    options.hitFace = values["--hit-face"];
     options.out = values["--out"];
     options.profile = values["--profile"];
     if (values.contains("--runs"))
         options.runs = std::stoi(values["--runs"]);
     if (argc % 2 == 0 || options.game.executable.empty() || options.floor.executable.empty() ||
-        options.face.empty() || options.out.empty() || options.runs < 1)
+        options.face.empty() || options.hitFace.empty() || options.out.empty() || options.runs < 1)
         throw std::runtime_error(
-            "usage: pluffel_bench --game FILE --floor FILE --face BMP --out FOLDER [--runs N] "
+            "usage: pluffel_bench --game FILE --floor FILE --face BMP --hit-face BMP --out FOLDER [--runs N] "
             "[--profile FOLDER]");
     return options;
 }
@@ -99,7 +102,8 @@ int main(int argc, char** argv) {
         // A run's process that is gone must not end the benchmark with it.
         std::signal(SIGPIPE, SIG_IGN);
         const std::string loadBefore = LoadAverage();
-        const bench::FaceFinder faces(bench::ReadBmp24(options.face));
+        const bench::Faces faces{bench::FaceFinder(bench::ReadBmp24(options.face)),
+                                 bench::FaceFinder(bench::ReadBmp24(options.hitFace))};
         const bench::RunSettings settings;
         const auto runOnce = [&](const bench::ProgramUnderTest& program, const bench::RunSettings& with) {
             for (int attempt = 1; attempt <= kAttempts; ++attempt) {

@@ -93,6 +93,11 @@ std::optional<Point> FaceFinder::Find(const ScreenImage& screen) const {
     return std::nullopt;
 }
 
+bool FaceFinder::ShownAt(const ScreenImage& screen, Point topLeft) const {
+    return topLeft.x >= 0 && topLeft.y >= 0 && topLeft.x + width_ <= screen.width &&
+           topLeft.y + height_ <= screen.height && MatchesAt(screen, topLeft.x, topLeft.y);
+}
+
 bool FaceFinder::MatchesAt(const ScreenImage& screen, int left, int top) const {
     const auto allowed = static_cast<std::size_t>(kAllowedMismatch * static_cast<double>(dots_.size()));
     std::size_t mismatches = 0;

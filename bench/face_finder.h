@@ -27,6 +27,8 @@ public:
 
     // The top-left corner of a face on the screen (the first one met, scanning from the top).
     std::optional<Point> Find(const ScreenImage& screen) const;
+    // Whether the face is drawn with its top-left corner at `topLeft`.
+    bool ShownAt(const ScreenImage& screen, Point topLeft) const;
 
 private:
     struct Dot {
@@ -41,6 +43,12 @@ private:
     std::vector<Dot> dots_;
     // One rare colour in each quarter of the face: a cover over one quarter hides one anchor only.
     std::vector<Dot> anchors_;
+};
+
+// The two faces: the normal one to find and press, the hit one to see the press land.
+struct Faces {
+    FaceFinder normal;
+    FaceFinder hit;
 };
 
 } // namespace bench

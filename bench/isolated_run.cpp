@@ -18,7 +18,7 @@ namespace bench {
 
 namespace {
 
-[[noreturn]] void RunInChild(int output, const ProgramUnderTest& program, const FaceFinder& faces,
+[[noreturn]] void RunInChild(int output, const ProgramUnderTest& program, const Faces& faces,
                              RunSettings settings, int screenWidth, int screenHeight) {
     int status = 0;
     try {
@@ -44,7 +44,7 @@ namespace {
 
 } // namespace
 
-std::optional<RunResult> RunIsolated(const ProgramUnderTest& program, const FaceFinder& faces,
+std::optional<RunResult> RunIsolated(const ProgramUnderTest& program, const Faces& faces,
                                      RunSettings settings, int screenWidth, int screenHeight) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)

@@ -18,6 +18,7 @@ constexpr int kPanelWidth = 435;
 constexpr int kPanelHeight = 171;
 constexpr Point kStartButtonPress{210, 126};
 constexpr Point kNose{28, 28};
+constexpr int kFaceSize = 58;
 constexpr std::uint32_t kBevelLight = Rgb(255, 255, 255);
 constexpr std::uint32_t kBevelShadow = Rgb(160, 160, 160);
 constexpr auto kStallWindow = std::chrono::milliseconds(40);
@@ -28,10 +29,6 @@ std::int64_t Ns(Clock::time_point at) {
 
 double MsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-bool Dark(std::uint32_t rgb) {
-    return (rgb >> 16 & 0xff) < 64 && (rgb >> 8 & 0xff) < 64 && (rgb & 0xff) < 64;
 }
 
 struct CpuClocks {
@@ -54,8 +51,7 @@ CpuShare ShareBetween(const CpuClocks& from, const CpuClocks& to) {
 
 class Run {
 public:
-    Run(const ProgramUnderTest& program, Watcher& watcher, const FaceFinder& faces,
-        const RunSettings& settings)
+    Run(const ProgramUnderTest& program, Watcher& watcher, const Faces& faces, const RunSettings& settings)
         : program_(program), watcher_(watcher), faces_(faces),
           settings_(settings), panel_{(watcher.Width() - kPanelWidth) / 2,
                                       (watcher.Height() - kPanelHeight) / 2} {}
@@ -174,28 +170,30 @@ private:
         while (!EnoughTicks()) {
             if (Clock::now() > giveUp || !child_->Running())
                 throw std::runtime_error("the ticks stopped");
-            const auto face = faces_.Find(watcher_.Grab());
+            const auto face = faces_.normal.Find(watcher_.Grab());
             if (!face) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 continue;
             }
-            const Point nose{face->x + kNose.x, face->y + kNose.y};
-            watcher_.MoveTo(nose.x, nose.y);
+            watcher_.MoveTo(face->x + kNose.x, face->y + kNose.y);
             const auto pressed = Clock::now();
             watcher_.Press();
+            // Only the hit face where the face was pressed counts: a jump also changes that spot.
             bool hit = false;
-            while (!(hit = Dark(watcher_.Pixel(nose.x, nose.y))) &&
-                   Clock::now() - pressed < std::chrono::seconds(1)) {
+            while (!(hit = HitFaceAt(*face)) && Clock::now() - pressed < std::chrono::seconds(1)) {
             }
             const auto shown = Clock::now();
             watcher_.Release();
             if (hit)
                 result_.pressToPictureMs.push_back(MsBetween(pressed, shown));
             // The hit face stays until the face jumps on.
-            while (Dark(watcher_.Pixel(nose.x, nose.y)) && Clock::now() - shown < std::chrono::seconds(3) &&
-                   !EnoughTicks())
+            while (HitFaceAt(*face) && Clock::now() - shown < std::chrono::seconds(3) && !EnoughTicks())
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+    }
+
+    bool HitFaceAt(Point topLeft) {
+        return faces_.hit.ShownAt(watcher_.GrabArea(topLeft.x, topLeft.y, kFaceSize, kFaceSize), {0, 0});
     }
 
     void Stall() {
@@ -217,7 +215,7 @@ private:
 
     const ProgramUnderTest& program_;
     Watcher& watcher_;
-    const FaceFinder& faces_;
+    const Faces& faces_;
     const RunSettings& settings_;
     const Point panel_;
     std::unique_ptr<ChildProcess> child_;
@@ -228,7 +226,7 @@ private:
 
 } // namespace
 
-RunResult RunOnce(const ProgramUnderTest& program, Watcher& watcher, const FaceFinder& faces,
+RunResult RunOnce(const ProgramUnderTest& program, Watcher& watcher, const Faces& faces,
                   const RunSettings& settings) {
     return Run(program, watcher, faces, settings).Go();
 }

@@ -58,7 +58,7 @@ struct RunResult {
 // Starts the program, times its first frame, measures it idle for the CPU window, starts a game with a
 // press on the start button, measures it playing, keeps pressing the face (which keeps the game going
 // past the tick count and times each press to the hit face), stalls it once, and stops it.
-RunResult RunOnce(const ProgramUnderTest& program, Watcher& watcher, const FaceFinder& faces,
+RunResult RunOnce(const ProgramUnderTest& program, Watcher& watcher, const Faces& faces,
                   const RunSettings& settings);
 
 } // namespace bench

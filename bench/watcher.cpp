@@ -132,18 +132,22 @@ std::uint32_t Watcher::Pixel(int x, int y) {
 }
 
 ScreenImage Watcher::Grab() {
-    XImage* image = XGetImage(x_->display, x_->root, 0, 0, static_cast<unsigned>(width_),
-                              static_cast<unsigned>(height_), AllPlanes, ZPixmap);
+    return GrabArea(0, 0, width_, height_);
+}
+
+ScreenImage Watcher::GrabArea(int left, int top, int width, int height) {
+    XImage* image = XGetImage(x_->display, x_->root, left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image)
         throw std::runtime_error("cannot read the screen");
-    ScreenImage screen{width_, height_, {}};
-    screen.pixels.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    ScreenImage screen{width, height, {}};
+    screen.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     const bool plain32 = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
                          image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
                          image->blue_mask == 0xff;
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < height; ++y) {
         const char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
-        for (int x = 0; x < width_; ++x) {
+        for (int x = 0; x < width; ++x) {
             if (plain32) {
                 std::uint32_t pixel = 0;
                 std::memcpy(&pixel, row + 4 * x, sizeof pixel);

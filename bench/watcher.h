@@ -30,6 +30,8 @@ public:
     // 0xRRGGBB at a point of the screen.
     std::uint32_t Pixel(int x, int y);
     ScreenImage Grab();
+    // A part of the screen, which must lie wholly on it.
+    ScreenImage GrabArea(int left, int top, int width, int height);
 
     void MoveTo(int x, int y);
     void Press();

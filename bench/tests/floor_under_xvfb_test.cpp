@@ -34,10 +34,6 @@ template <typename Condition> bool Within(std::chrono::milliseconds limit, Condi
     return true;
 }
 
-bool Dark(std::uint32_t rgb) {
-    return (rgb >> 16 & 0xff) < 64 && (rgb >> 8 & 0xff) < 64 && (rgb & 0xff) < 64;
-}
-
 TEST(FloorUnderXvfb, StartPanelThenAGameOnThePressThenTheHitFace) {
     VirtualDisplay display(kWidth, kHeight);
     Watcher watcher(display.Name());
@@ -50,29 +46,31 @@ TEST(FloorUnderXvfb, StartPanelThenAGameOnThePressThenTheHitFace) {
                watcher.Pixel(kPanel.x + 434, kPanel.y + 170) == Rgb(160, 160, 160);
     }));
     const FaceFinder faces(ReadBmp24(PLUFFEL_BENCH_FACE_NORMAL));
+    const FaceFinder hitFace(ReadBmp24(PLUFFEL_BENCH_FACE_HIT));
     EXPECT_FALSE(faces.Find(watcher.Grab())) << "no face while idle";
 
     watcher.MoveTo(kPanel.x + 210, kPanel.y + 126);
     watcher.Press();
     watcher.Release();
+    // A press on the nose shows the hit face in the face's place. The face may jump away before the
+    // press lands; then the face at its new place is pressed.
     std::optional<Point> face;
-    ASSERT_TRUE(
-        Within(std::chrono::seconds(5), [&] { return (face = faces.Find(watcher.Grab())).has_value(); }));
-    const Point nose{face->x + 28, face->y + 28};
-    EXPECT_FALSE(Dark(watcher.Pixel(nose.x, nose.y)));
-    watcher.MoveTo(nose.x, nose.y);
-    watcher.Press();
-    watcher.Release();
-    // The face may jump away before the press lands; then the next one is pressed.
-    if (!Within(std::chrono::seconds(1), [&] { return Dark(watcher.Pixel(nose.x, nose.y)); })) {
+    bool hitShown = false;
+    for (int attempt = 0; attempt < 3 && !hitShown; ++attempt) {
         ASSERT_TRUE(
             Within(std::chrono::seconds(5), [&] { return (face = faces.Find(watcher.Grab())).has_value(); }));
+        EXPECT_FALSE(hitFace.ShownAt(watcher.Grab(), *face));
         watcher.MoveTo(face->x + 28, face->y + 28);
         watcher.Press();
         watcher.Release();
-        EXPECT_TRUE(
-            Within(std::chrono::seconds(1), [&] { return Dark(watcher.Pixel(face->x + 28, face->y + 28)); }));
+        Within(std::chrono::seconds(5), [&] {
+            const ScreenImage screen = watcher.Grab();
+            hitShown = hitFace.ShownAt(screen, *face);
+            const auto now = faces.Find(screen);
+            return hitShown || (now && (now->x != face->x || now->y != face->y));
+        });
     }
+    EXPECT_TRUE(hitShown) << "no hit face where the face was pressed";
     EXPECT_EQ(watcher.MapEvents(), 1);
     EXPECT_TRUE(floor.Running());
 }

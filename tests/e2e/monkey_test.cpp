@@ -4,6 +4,7 @@
 #include "random_player.h"
 #include "score_box_reading.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -20,13 +21,16 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The resident set after the last game may exceed the one after the first by this much. Both are taken
-// at the same moment of a game (its score box closed, the start screen back), when everything made on
-// first use (the box's font, its window, the face copies) exists already; between them lie only pages
-// of code and data that a path taken late touches first, and what the heap keeps of freed blocks:
-// runs here measured no growth at all. 2 MiB is what a leak of 100 bytes a press costs in an hour of
-// monkey (about 20,000 presses), and a growing cache or queue passes it within a few games.
-constexpr long kMemoryGrowthBoundKib = 2048;
+// The resident set after the last game may exceed the one after the first by a little and by a share of
+// every press between them. Both are taken at the same moment of a game (its score box closed, the
+// start screen back), when everything made on first use (the box's font, its window, the face copies)
+// exists already; between them lie only pages of code and data that a path taken late touches first,
+// and what the heap keeps of freed blocks: runs here measured no growth at all. A leak of more than 100
+// bytes a press fails in a long run; in a minute's run the fixed part decides: about 1 KiB a press.
+constexpr long kMemoryGrowthSlackKib = 192;
+constexpr long kMemoryGrowthPerPressBytes = 100;
+// The memory check compares the first game with a later one.
+constexpr int kGamesForTheMemoryCheck = 2;
 
 int monkey_seconds() {
     const char* value = std::getenv("PLUFFEL_MONKEY_SECONDS");
@@ -56,6 +60,8 @@ struct Figures {
     long presses_on_box = 0;
     long first_game_kib = 0;
     long last_game_kib = 0;
+    long first_game_presses = 0;
+    long last_game_presses = 0;
 };
 
 class Monkey : public testing::Test {
@@ -181,9 +187,12 @@ protected:
         std::this_thread::sleep_for(300ms);
         const auto rss = resident_kib(pid_);
         ASSERT_TRUE(rss.has_value()) << "the program's /proc entry is gone; " << context();
-        if (figures_.games == 1)
+        if (figures_.games == 1) {
             figures_.first_game_kib = *rss;
+            figures_.first_game_presses = player_.presses();
+        }
         figures_.last_game_kib = *rss;
+        figures_.last_game_presses = player_.presses();
         log_ << "game " << figures_.games << " ended, resident " << *rss << " KiB, " << player_.presses()
              << " presses so far\n";
     }
@@ -216,7 +225,7 @@ TEST_F(Monkey, PlaysGamesThroughRandomPressesAndEndsWithTheCloseButton) {
     const auto deadline = started_ + std::chrono::seconds(seconds);
     // A game that is still running at the deadline is left alone until its tenth miss: at most ten
     // jumps of two seconds, and a little for the box.
-    const auto hard_deadline = deadline + 40s;
+    auto hard_deadline = deadline + 40s;
 
     bool at_start_screen_after_deadline = false;
     while (Clock::now() < hard_deadline) {
@@ -236,9 +245,18 @@ TEST_F(Monkey, PlaysGamesThroughRandomPressesAndEndsWithTheCloseButton) {
             if (score_box_window())
                 continue;
             ASSERT_FALSE(in_game_) << "the game ended without a score box; " << context();
-            if (Clock::now() >= deadline) {
+            if (Clock::now() >= deadline && figures_.games >= kGamesForTheMemoryCheck) {
                 at_start_screen_after_deadline = true;
                 break;
+            }
+            if (Clock::now() >= deadline) {
+                // Too few games for the memory check: one more, left alone until its tenth miss.
+                log_ << "game " << figures_.games + 1 << " started after the deadline for the memory check\n";
+                start_game();
+                if (HasFatalFailure())
+                    return;
+                hard_deadline = std::max(hard_deadline, Clock::now() + 40s);
+                continue;
             }
             if (player_.chance(0.3))
                 player_.act();
@@ -272,7 +290,7 @@ TEST_F(Monkey, PlaysGamesThroughRandomPressesAndEndsWithTheCloseButton) {
     }
     ASSERT_TRUE(at_start_screen_after_deadline)
         << "a game still ran 40 s after the monkey stopped pressing; " << context();
-    ASSERT_GE(figures_.games, 1) << "no game ended within the run; " << context();
+    ASSERT_GE(figures_.games, kGamesForTheMemoryCheck) << "too few games ended within the run; " << context();
 
     const long growth = figures_.last_game_kib - figures_.first_game_kib;
     std::ostringstream summary;
@@ -282,7 +300,8 @@ TEST_F(Monkey, PlaysGamesThroughRandomPressesAndEndsWithTheCloseButton) {
             << " games (" << figures_.closed_with_ok << " boxes closed with OK, " << figures_.closed_with_key
             << " with a key), resident " << start_kib << " KiB at the start, " << figures_.first_game_kib
             << " KiB after the first game, " << figures_.last_game_kib << " KiB after the last ("
-            << (growth >= 0 ? "+" : "") << growth << " KiB)";
+            << (growth >= 0 ? "+" : "") << growth << " KiB, "
+            << figures_.last_game_presses - figures_.first_game_presses << " presses later)";
     std::cout << summary.str() << std::endl;
     log_ << summary.str() << '\n';
     RecordProperty("presses", std::to_string(player_.presses()));
@@ -291,10 +310,10 @@ TEST_F(Monkey, PlaysGamesThroughRandomPressesAndEndsWithTheCloseButton) {
     RecordProperty("last_game_kib", std::to_string(figures_.last_game_kib));
 #ifndef PLUFFEL_E2E_SANITIZED
     // Under AddressSanitizer freed memory waits in quarantine and the resident set says nothing.
-    if (figures_.games >= 2) {
-        EXPECT_LE(growth, kMemoryGrowthBoundKib)
-            << "the program kept memory from game to game; " << context();
-    }
+    const long presses_between = figures_.last_game_presses - figures_.first_game_presses;
+    const long bound_kib = kMemoryGrowthSlackKib + presses_between * kMemoryGrowthPerPressBytes / 1024;
+    EXPECT_LE(growth, bound_kib) << "the program kept memory from game to game, " << presses_between
+                                 << " presses apart; " << context();
 #endif
 
     x.click(session_.layout().close_button().centre());

@@ -1,8 +1,13 @@
 #include "game_under_test.h"
 #include "message_box.h"
 #include "pluffel_session.h"
+#include "process_status.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -18,7 +23,7 @@ void PrintTo(const NoAudio& row, std::ostream* out) {
     *out << row.name;
 }
 
-// This machine has no sound card and no sound server, like many a desktop in a virtual machine.
+// A machine without a sound card and without a sound server, like many a desktop in a virtual machine.
 const NoAudio kNoAudio[] = {
     {"AlsaWithoutSoundCard", {"SDL_AUDIODRIVER=alsa"}},
     {"AlsaWithAMissingDevice", {"SDL_AUDIODRIVER=alsa", "AUDIODEV=pluffel-kein-geraet"}},
@@ -28,23 +33,96 @@ const NoAudio kNoAudio[] = {
     {"DriversTriedInTurn", {}},
 };
 
-// Without a device for its music the game starts, plays a whole game in silence, and says nothing.
+// Whatever this machine has, the program finds none of it: ALSA reads an empty configuration, so it
+// knows no card; the sound servers have no socket in a runtime folder of the test's own, and no home
+// to find a cookie or a configuration in; PipeWire reads a client configuration that names no server.
+class NoSoundSetUp {
+public:
+    NoSoundSetUp() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pluffel-stumm-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        folder_ = pattern;
+        for (const char* sub : {"laufzeit", "heim", "pipewire"})
+            std::filesystem::create_directory(folder_ / sub);
+        std::filesystem::permissions(folder_ / "laufzeit", std::filesystem::perms::owner_all);
+        std::ofstream(folder_ / "alsa.conf").flush();
+        std::ofstream(folder_ / "pipewire" / "client.conf")
+            << "context.modules = [ { name = libpipewire-module-rt flags = [ nofail ] }\n"
+               "                    { name = libpipewire-module-protocol-native } ]\n";
+    }
+    ~NoSoundSetUp() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    NoSoundSetUp(const NoSoundSetUp&) = delete;
+    NoSoundSetUp& operator=(const NoSoundSetUp&) = delete;
+
+    std::vector<std::string> Environment(std::vector<std::string> environment) const {
+        for (const auto& variable :
+             {"ALSA_CONFIG_PATH=" + (folder_ / "alsa.conf").string(),
+              "XDG_RUNTIME_DIR=" + (folder_ / "laufzeit").string(), "HOME=" + (folder_ / "heim").string(),
+              "PIPEWIRE_CONFIG_DIR=" + (folder_ / "pipewire").string()})
+            environment.push_back(variable);
+        return environment;
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+bool AudioThreadRuns(pid_t pid) {
+    const auto names = thread_names(pid);
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string& name) { return name.rfind("SDLAudio", 0) == 0; });
+}
+
+// The sound card's files and the sockets the program has open.
+std::vector<std::string> SoundDevicesAndSockets(pid_t pid) {
+    std::vector<std::string> found;
+    for (const auto& file : open_files(pid))
+        if (file.rfind("/dev/snd/", 0) == 0 || file.rfind("socket:", 0) == 0)
+            found.push_back(file);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string Listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items)
+        text += (text.empty() ? "" : ", ") + item;
+    return "{" + text + "}";
+}
+
+// Without a device for its music the game starts, plays a whole game in silence, and says nothing. The
+// silence is SDL's dummy output: an audio thread runs the music in time while the game plays and ends
+// with it, and the program opens no sound card and connects to no sound server.
 class NoAudioGame : public testing::TestWithParam<NoAudio> {
 protected:
-    NoAudioGame() : game_(Size{800, 600}, pluffel_executable(), GetParam().environment) {}
+    NoAudioGame()
+        : game_(Size{800, 600}, pluffel_executable(), noSound_.Environment(GetParam().environment)) {}
+    NoSoundSetUp noSound_;
     GameUnderTest game_;
 };
 
 TEST_P(NoAudioGame, PlaysAGameInSilence) {
     XClient& x = game_.x();
+    const pid_t pid = game_.program().pid();
     ASSERT_TRUE(game_.wait_for_start_screen(30s)) << "no start screen; " << game_.diagnostics();
+    const auto atTheStartScreen = SoundDevicesAndSockets(pid);
+    EXPECT_FALSE(AudioThreadRuns(pid)) << "the music's output runs before the game";
     x.click(game_.layout().new_game_button().centre());
     const auto started = x.wait_for_screen([&](const Picture& s) { return !game_.start_panel_shown(s); }, 5s);
     ASSERT_TRUE(started.satisfied) << "the game did not start; " << game_.diagnostics();
     x.move_pointer({5, 595});
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(AudioThreadRuns(pid)) << "no audio thread runs the music during the game";
+    EXPECT_EQ(Listed(SoundDevicesAndSockets(pid)), Listed(atTheStartScreen))
+        << "the music opened a sound card or a connection to a sound server";
     const auto box = wait_for_message_box(x, "Pluffel", x.windows_titled("Pluffel"), 60s);
     ASSERT_TRUE(box.has_value()) << "no score box after ten misses; " << game_.diagnostics();
     EXPECT_NE(box->text.find("Spielende, Du hast 0 Punkte."), std::string::npos) << box->text;
+    EXPECT_FALSE(AudioThreadRuns(pid)) << "the music's output still runs after the game";
     x.move_pointer(box->rect.top_left() + Point{8, 8});
     x.press_key("Return");
     ASSERT_TRUE(x.wait_until_gone(box->window, 5s));

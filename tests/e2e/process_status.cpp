@@ -54,4 +54,29 @@ std::optional<long> resident_kib(pid_t pid) {
     return std::nullopt;
 }
 
+std::vector<std::string> thread_names(pid_t pid) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> open_files(pid_t pid) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code link_error;
+        const auto target = std::filesystem::read_symlink(fd.path(), link_error);
+        if (!link_error)
+            files.push_back(target.string());
+    }
+    return files;
+}
+
 } // namespace e2e

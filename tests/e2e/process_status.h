@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace e2e {
 
@@ -12,5 +14,11 @@ std::optional<pid_t> find_child_process(const std::filesystem::path& executable)
 
 // The process's resident set (VmRSS) in KiB; nullopt once it has gone.
 std::optional<long> resident_kib(pid_t pid);
+
+// The names of the process's threads (/proc/<pid>/task/*/comm); empty once it has gone.
+std::vector<std::string> thread_names(pid_t pid);
+// What the process's open file descriptors lead to, as /proc/<pid>/fd shows it: a path,
+// "socket:[inode]", "pipe:[inode]"; empty once it has gone.
+std::vector<std::string> open_files(pid_t pid);
 
 } // namespace e2e
