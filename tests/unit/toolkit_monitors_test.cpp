@@ -1,6 +1,6 @@
 #include "Unit1.h"
-#include "dialog_window.h"
 #include "form_window.h"
+#include "message_form.h"
 #include "platform/monitors.h"
 #include "screen_geometry.h"
 #include "toolkit/panel.h"
@@ -95,9 +95,10 @@ TEST_P(MonitorTest, AFormOffEveryMonitorBelongsToTheOneItOverlapsMost) {
 
 TEST_P(MonitorTest, ABoxWithoutAGameWindowIsCentredOnThePrimaryMonitor) {
     ASSERT_EQ(toolkit::Application().MainForm(), nullptr);
-    toolkit::DialogWindow box(
+    toolkit::MessageForm box(
         {"Pluffel", "Spielende, Du hast 0 Punkte.", toolkit::TMsgDlgType::mtInformation});
-    const TRect bounds = box.NativeBounds();
+    box.Show();
+    const TRect bounds = toolkit::FormWindow::Of(box).NativeBounds();
     EXPECT_EQ(bounds.Left - Primary().Left, (Primary().Width() - bounds.Width()) / 2);
     EXPECT_EQ(bounds.Top - Primary().Top, (Primary().Height() - bounds.Height()) / 2);
 }

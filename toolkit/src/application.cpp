@@ -6,6 +6,7 @@
 #include "platform/display_presence.h"
 #include "platform/late_wakeups.h"
 #include "program_name.h"
+#include "scope_guard.h"
 #include "toolkit/sysutils.h"
 
 #include <SDL.h>
@@ -228,18 +229,19 @@ void TApplication::Dispatch(const SDL_Event& event) {
 
 void TApplication::ShowException(const std::exception& error) {
     const std::string text = WithFullStop(error.what());
-    if (state_->showingException || !state_->videoStarted) {
+    // A program that is ending shows no more boxes.
+    if (state_->showingException || !state_->videoStarted || terminated_) {
         std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
         return;
     }
     state_->showingException = true;
+    const ScopeGuard shown([this] { state_->showingException = false; });
     try {
         CancelMouseCapture();
         Dialogs().ShowModal({title_, text, TMsgDlgType::mtError});
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s: %s (%s)\n", title_.c_str(), text.c_str(), failure.what());
     }
-    state_->showingException = false;
 }
 
 // Every form with a window, not only those the application created: a form built on its own takes

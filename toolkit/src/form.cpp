@@ -9,10 +9,9 @@
 #include "toolkit/resources.h"
 #include "toolkit/screen.h"
 
+#include <exception>
 #include <string_view>
 #include <vector>
-
-#include <exception>
 
 namespace toolkit {
 
@@ -103,7 +102,15 @@ void TForm::VisibilityChanged() {
     window_->Create();
 }
 
+void TForm::KeyDown(TVirtualKey) {}
+
 void TForm::Close() {
+    // The first answer counts: a close request in the same pass as OK does not undo it.
+    if (showingModal_) {
+        if (modalResult_ == TModalResult::mrNone)
+            modalResult_ = TModalResult::mrCancel;
+        return;
+    }
     if (closed_)
         return;
     closed_ = true;
@@ -142,6 +149,26 @@ void TForm::ScaleForResolution() {
         control->ScaleBy(textHeight, designed);
     pixelsPerInch_ = screen;
     textHeight_ = textHeight;
+}
+
+TModalResult TForm::ShowModal() {
+    if (Application().Terminated())
+        return TModalResult::mrNone;
+    modalResult_ = TModalResult::mrNone;
+    showingModal_ = true;
+    const ScopeGuard takeDown([this] {
+        showingModal_ = false;
+        window_->Destroy();
+        SetVisible(false);
+        if (TForm* main = Application().MainForm(); main && main != this)
+            FormWindow::Of(*main).Activate();
+    });
+    Show();
+    WindowEventTarget* const previous = detail::SetModalTarget(window_.get());
+    const ScopeGuard restoreModalTarget([previous] { detail::SetModalTarget(previous); });
+    while (modalResult_ == TModalResult::mrNone && !Application().Terminated())
+        Application().HandleMessage();
+    return modalResult_;
 }
 
 std::unique_ptr<TForm> LoadFormLayout(std::unique_ptr<TForm> form) {

@@ -2,6 +2,7 @@
 
 #include "canvas.h"
 #include "icon.h"
+#include "platform/dialog_role.h"
 #include "platform/full_screen.h"
 #include "scope_guard.h"
 #include "screen_geometry.h"
@@ -56,6 +57,27 @@ TShiftState ShiftNow(Uint32 buttons, bool doubleClick) {
     return shift;
 }
 
+TVirtualKey KeyFrom(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return TVirtualKey::vkReturn;
+    case SDLK_ESCAPE:
+        return TVirtualKey::vkEscape;
+    case SDLK_SPACE:
+        return TVirtualKey::vkSpace;
+    default:
+        return TVirtualKey::vkOther;
+    }
+}
+
+// The window a dialog belongs to: the main form's, when it is up.
+SDL_Window* OwnerFor(const TForm& dialog) {
+    const TForm* main = Application().MainForm();
+    return main && main != &dialog && FormWindow::Of(*main).Exists() ? FormWindow::Of(*main).Native()
+                                                                     : nullptr;
+}
+
 } // namespace
 
 FormWindow::FormWindow(TForm& form) : form_(form), mouse_(form) {}
@@ -84,8 +106,11 @@ void FormWindow::Create() {
         flags |= SDL_WINDOW_RESIZABLE;
 
     const TRect bounds = DesktopFromScreen(placesItself ? MonitorRectOf(form_) : form_.BoundsRect());
-    window_ = SDL_CreateWindow(Application().Title().c_str(), bounds.Left, bounds.Top, bounds.Width(),
-                               bounds.Height(), flags);
+    // The main window carries the application's title, as its taskbar entry does; a dialog its own.
+    const bool dialog = form_.BorderStyle() == TBorderStyle::bsDialog;
+    const std::string& title = dialog ? form_.Caption() : Application().Title();
+    window_ =
+        SDL_CreateWindow(title.c_str(), bounds.Left, bounds.Top, bounds.Width(), bounds.Height(), flags);
     if (!window_)
         throw EDisplayError(std::string("Das Fenster kann nicht geöffnet werden: ") + SDL_GetError());
     id_ = SDL_GetWindowID(window_);
@@ -96,7 +121,11 @@ void FormWindow::Create() {
     }
     if (placesItself)
         AnnounceFullScreenBeforeShow(window_);
+    if (dialog)
+        MakeDialogWindow(window_, OwnerFor(form_));
     SDL_ShowWindow(window_);
+    if (dialog)
+        Activate();
     TPoint topLeft;
     int width = 0;
     int height = 0;
@@ -139,6 +168,11 @@ TRect FormWindow::NativeBounds() const {
     SDL_GetWindowPosition(window_, &bounds.Left, &bounds.Top);
     SDL_GetWindowSize(window_, &width, &height);
     return TRect::FromSize(bounds.Left, bounds.Top, width, height);
+}
+
+void FormWindow::Activate() {
+    if (window_)
+        SDL_RaiseWindow(window_);
 }
 
 TRect FormWindow::ClientBounds() const {
@@ -231,6 +265,9 @@ void FormWindow::HandleEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEMOTION:
         mouse_.Move(ShiftNow(event.motion.state, false), {event.motion.x, event.motion.y});
+        break;
+    case SDL_KEYDOWN:
+        form_.KeyDown(KeyFrom(event.key.keysym.sym));
         break;
     default:
         break;

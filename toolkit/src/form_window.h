@@ -36,6 +36,8 @@ public:
     void ApplyBounds(const TRect& screenBounds);
     // Where the window lies on the desktop, in the window system's coordinates; empty without a window.
     TRect NativeBounds() const;
+    // Raises the window and asks for the keyboard focus.
+    void Activate();
 
     void Invalidate(const TRect& clientRect);
     bool Dirty() const { return !dirty_.empty(); }

@@ -9,6 +9,9 @@ class TComponent;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle, mbExtra1, mbExtra2 };
 
+// The keys a form acts on; every other key is vkOther.
+enum class TVirtualKey { vkOther, vkReturn, vkEscape, vkSpace };
+
 enum class TShiftFlag : std::uint8_t {
     ssShift = 1,
     ssAlt = 2,

@@ -9,6 +9,8 @@ namespace toolkit {
 
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+// How a modally shown form was closed; mrNone while it is up, and when the program ended first.
+enum class TModalResult { mrNone, mrOk, mrCancel };
 
 class FormWindow;
 class TForm;
@@ -39,9 +41,18 @@ public:
 
     // Shows the form once: OnShow runs, then the window appears in its window state.
     void Show();
-    // Closes the form. Closing the main form ends the message loop.
+    // Closes the form. Closing the main form ends the message loop; closing a form shown modally
+    // ends its ShowModal with mrCancel, unless it had its answer already.
     void Close();
     bool Closed() const { return closed_; }
+
+    // Shows the form above the main form and runs a nested message loop until its ModalResult is set
+    // or the program ends; input for the other windows is dropped meanwhile. The window goes when it
+    // returns, and the main form has the focus again. Returns at once, with mrNone, when the program
+    // is already ending.
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult result) { modalResult_ = result; }
 
     // The fields and handlers the layout may name.
     virtual void Publish(Publication& publication);
@@ -53,6 +64,8 @@ public:
 protected:
     const PropertyTable& Properties() const override;
     void VisibilityChanged() override;
+    // A key pressed while the form's window has the keyboard.
+    virtual void KeyDown(TVirtualKey key);
 
 private:
     friend class FormWindow;
@@ -70,6 +83,8 @@ private:
     int pixelsPerInch_ = 96;
     int textHeight_ = 13;
     bool closed_ = false;
+    bool showingModal_ = false;
+    TModalResult modalResult_ = TModalResult::mrNone;
     std::unique_ptr<FormWindow> window_;
 };
 

@@ -1,0 +1,12 @@
+#pragma once
+
+struct SDL_Window;
+
+namespace toolkit {
+
+// Makes a window that is not shown yet a dialog: the window manager keeps it above `owner` (nullptr
+// for a dialog of no window), frames it as a dialog and offers no resizing, no minimise and no
+// maximise for it.
+void MakeDialogWindow(SDL_Window* dialog, SDL_Window* owner);
+
+} // namespace toolkit

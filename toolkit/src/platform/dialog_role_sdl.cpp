@@ -1,0 +1,13 @@
+#include "dialog_role.h"
+
+#include <SDL.h>
+
+namespace toolkit {
+
+// What SDL itself can say of a dialog: whose it is. Its size is fixed already, as it is not resizable.
+void MakeDialogWindow(SDL_Window* dialog, SDL_Window* owner) {
+    if (owner)
+        SDL_SetWindowModalFor(dialog, owner);
+}
+
+} // namespace toolkit
