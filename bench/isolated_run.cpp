@@ -1,8 +1,8 @@
 #include "isolated_run.h"
 
 #include "run_record.h"
-#include "virtual_display.h"
 #include "watcher.h"
+#include "x_server.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,10 +22,10 @@ namespace {
                              RunSettings settings, int screenWidth, int screenHeight) {
     int status = 0;
     try {
-        const VirtualDisplay display(screenWidth, screenHeight);
-        Watcher watcher(display.Name());
-        settings.displayName = display.Name();
-        settings.serverPid = display.ServerPid();
+        const harness::XServer display(harness::XServerOptions{.screen = {screenWidth, screenHeight}});
+        Watcher watcher(display.DisplayName());
+        settings.displayName = display.DisplayName();
+        settings.serverPid = display.Pid();
         const std::string record = ToRecord(RunOnce(program, watcher, faces, settings));
         for (std::size_t written = 0; written < record.size();) {
             const ssize_t now = write(output, record.data() + written, record.size() - written);

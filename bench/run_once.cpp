@@ -1,6 +1,6 @@
 #include "run_once.h"
 
-#include "child_process.h"
+#include "bench_child.h"
 #include "elf_symbol.h"
 #include "process_stats.h"
 #include "tick_probe.h"
@@ -85,9 +85,8 @@ private:
         const std::uint64_t tickOffset = FunctionFileOffset(program_.executable, program_.tickFunction);
         // The watcher listens before the program exists, so that no map event can slip by.
         watcher_.Follow(-1);
-        child_ = std::make_unique<ChildProcess>(
-            program_.executable, std::vector<std::string>{},
-            std::vector<std::string>{"DISPLAY=" + settings_.displayName, "SDL_AUDIODRIVER=dummy"});
+        child_ = std::make_unique<ChildProcess>(BenchChild(
+            program_.executable, {}, {"DISPLAY=" + settings_.displayName, "SDL_AUDIODRIVER=dummy"}));
         watcher_.Follow(child_->Pid());
         const auto giveUp = child_->Started() + std::chrono::seconds(15);
         if (!watcher_.WaitForMap(giveUp))
@@ -108,12 +107,11 @@ private:
             return nullptr;
         const auto file = settings_.profileFolder / (program_.label + "_" + state + ".perf.data");
         const auto seconds = std::to_string(std::chrono::duration<double>(settings_.cpuWindow).count());
-        return std::make_unique<ChildProcess>(FindProgram("perf"),
-                                              std::vector<std::string>{"record", "-q", "-F", "20000",
-                                                                       "--call-graph", "dwarf", "-p",
-                                                                       std::to_string(child_->Pid()), "-o",
-                                                                       file.string(), "--", "sleep", seconds},
-                                              std::vector<std::string>{});
+        return std::make_unique<ChildProcess>(
+            BenchChild(FindProgram("perf"),
+                       {"record", "-q", "-F", "20000", "--call-graph", "dwarf", "-p",
+                        std::to_string(child_->Pid()), "-o", file.string(), "--", "sleep", seconds},
+                       {}));
     }
 
     static void AwaitProfile(std::unique_ptr<ChildProcess>& profile) {
@@ -198,10 +196,10 @@ private:
 
     void Stall() {
         const auto stopped = Clock::now();
-        child_->Signal(SIGSTOP);
+        child_->SendSignal(SIGSTOP);
         std::this_thread::sleep_for(settings_.stall);
         const auto continued = Clock::now();
-        child_->Signal(SIGCONT);
+        child_->SendSignal(SIGCONT);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         probe_->Drain();
         result_.ticks = probe_->Times();

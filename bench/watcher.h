@@ -1,6 +1,6 @@
 #pragma once
 
-#include "child_process.h"
+#include "bench_child.h"
 #include "screen_image.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 // The floor program on an Xvfb of the test's own, seen through the benchmark's watcher and probe.
-#include "child_process.h"
+#include "bench_child.h"
 #include "elf_symbol.h"
 #include "face_finder.h"
 #include "tick_probe.h"
-#include "virtual_display.h"
 #include "watcher.h"
+#include "x_server.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr Point kPanel{(kWidth - 435) / 2, (kHeight - 171) / 2};
 
-std::vector<std::string> Environment(const VirtualDisplay& display) {
-    return {"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy"};
+std::vector<std::string> Environment(const harness::XServer& display) {
+    return {"DISPLAY=" + display.DisplayName(), "SDL_AUDIODRIVER=dummy"};
 }
 
 template <typename Condition> bool Within(std::chrono::milliseconds limit, Condition condition) {
@@ -35,10 +35,10 @@ template <typename Condition> bool Within(std::chrono::milliseconds limit, Condi
 }
 
 TEST(FloorUnderXvfb, StartPanelThenAGameOnThePressThenTheHitFace) {
-    VirtualDisplay display(kWidth, kHeight);
-    Watcher watcher(display.Name());
+    harness::XServer display(harness::XServerOptions{.screen = {kWidth, kHeight}});
+    Watcher watcher(display.DisplayName());
     watcher.Follow(-1);
-    ChildProcess floor(PLUFFEL_BENCH_FLOOR, {}, Environment(display));
+    ChildProcess floor(BenchChild(PLUFFEL_BENCH_FLOOR, {}, Environment(display)));
     watcher.Follow(floor.Pid());
     ASSERT_TRUE(watcher.WaitForMap(Clock::now() + std::chrono::seconds(10)));
     ASSERT_TRUE(Within(std::chrono::seconds(10), [&] {
@@ -76,11 +76,12 @@ TEST(FloorUnderXvfb, StartPanelThenAGameOnThePressThenTheHitFace) {
 }
 
 TEST(FloorUnderXvfb, TheProbeHearsEveryTickTheFloorLogs) {
-    VirtualDisplay display(kWidth, kHeight);
-    Watcher watcher(display.Name());
+    harness::XServer display(harness::XServerOptions{.screen = {kWidth, kHeight}});
+    Watcher watcher(display.DisplayName());
     const std::string log = "/tmp/bench_floor_ticks_" + std::to_string(getpid());
     watcher.Follow(-1);
-    ChildProcess floor(PLUFFEL_BENCH_FLOOR, {"--playing", "--tick-log", log}, Environment(display));
+    ChildProcess floor(
+        BenchChild(PLUFFEL_BENCH_FLOOR, {"--playing", "--tick-log", log}, Environment(display)));
     watcher.Follow(floor.Pid());
     ASSERT_TRUE(watcher.WaitForMap(Clock::now() + std::chrono::seconds(10)));
     std::unique_ptr<TickProbe> probe;

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "bench_child.h"
 #include "process_stats.h"
 
 #include <atomic>
@@ -35,7 +35,7 @@ TEST(ProcessCpuTime, CountsEveryThreadIncludingEndedOnes) {
 }
 
 TEST(ProcessCpuTime, ReadsAnotherProcess) {
-    ChildProcess sleeper("/bin/sleep", {"5"}, {});
+    ChildProcess sleeper(BenchChild("/bin/sleep", {"5"}, {}));
     const auto used = ProcessCpuTime(sleeper.Pid());
     EXPECT_LT(used, std::chrono::seconds(1));
     sleeper.Stop();
@@ -74,8 +74,8 @@ TEST(HasThreadNamed, FindsANamedThread) {
 TEST(ChildProcess, PassesTheEnvironmentAndStops) {
     const auto file = std::string("/tmp/bench_child_env_") + std::to_string(getpid());
     {
-        ChildProcess shell("/bin/sh", {"-c", "echo \"$BENCH_ONE $HOME\" > " + file + "; sleep 30"},
-                           {"BENCH_ONE=first", "HOME=/replaced"});
+        ChildProcess shell(BenchChild("/bin/sh", {"-c", "echo \"$BENCH_ONE $HOME\" > " + file + "; sleep 30"},
+                                      {"BENCH_ONE=first", "HOME=/replaced"}));
         for (int i = 0; i < 500 && std::ifstream(file).peek() == EOF; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(shell.Running());

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "bench_child.h"
 #include "elf_symbol.h"
 #include "tick_probe.h"
 

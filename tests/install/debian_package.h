@@ -17,21 +17,21 @@ class DebianPackage {
 public:
     explicit DebianPackage(std::filesystem::path file) : file_(std::move(file)) {}
 
-    const std::filesystem::path& file() const { return file_; }
-    std::string field(const std::string& name) const;
+    const std::filesystem::path& File() const { return file_; }
+    std::string Field(const std::string& name) const;
     // Depends: one list of alternatives per comma-separated item, package names without versions.
-    std::vector<std::vector<std::string>> dependencies() const;
-    std::vector<ArchiveEntry> entries() const;
-    void extract_to(const std::filesystem::path& root) const;
+    std::vector<std::vector<std::string>> Dependencies() const;
+    std::vector<ArchiveEntry> Entries() const;
+    void ExtractTo(const std::filesystem::path& root) const;
 
 private:
     std::filesystem::path file_;
 };
 
 // The only .deb in `folder`; throws when there is none or more than one.
-DebianPackage only_package_in(const std::filesystem::path& folder);
+DebianPackage OnlyPackageIn(const std::filesystem::path& folder);
 
 // The installed Debian package that owns `file`, e.g. "libsdl2-2.0-0"; empty when none does.
-std::string owning_package(const std::filesystem::path& file);
+std::string OwningPackage(const std::filesystem::path& file);
 
 } // namespace install_test

@@ -5,7 +5,7 @@
 
 namespace install_test {
 
-std::map<std::string, std::string> read_desktop_entry(const std::filesystem::path& file) {
+std::map<std::string, std::string> ReadDesktopEntry(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in)
         throw std::runtime_error("cannot read " + file.string());

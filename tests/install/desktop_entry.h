@@ -7,6 +7,6 @@
 namespace install_test {
 
 // The keys of a .desktop file's [Desktop Entry] group, localized keys ("Comment[de]") included.
-std::map<std::string, std::string> read_desktop_entry(const std::filesystem::path& file);
+std::map<std::string, std::string> ReadDesktopEntry(const std::filesystem::path& file);
 
 } // namespace install_test

@@ -6,13 +6,13 @@
 
 namespace install_test {
 
-std::filesystem::path source_dir() {
+std::filesystem::path SourceDir() {
     return PLUFFEL_SOURCE_DIR;
 }
 
-std::string application_id() {
+std::string ApplicationId() {
     std::vector<std::string> ids;
-    for (const auto& entry : std::filesystem::directory_iterator(source_dir() / "packaging"))
+    for (const auto& entry : std::filesystem::directory_iterator(SourceDir() / "packaging"))
         if (entry.path().extension() == ".desktop")
             ids.push_back(entry.path().stem().string());
     if (ids.size() != 1)
@@ -21,11 +21,11 @@ std::string application_id() {
     return ids.front();
 }
 
-std::filesystem::path package_folder() {
+std::filesystem::path PackageFolder() {
     return PLUFFEL_TEST_PACKAGE_DIR;
 }
 
-std::string describe(InstallKind kind) {
+std::string Describe(InstallKind kind) {
     return kind == InstallKind::debian_package ? "DebianPackage" : "CmakeInstallTree";
 }
 
@@ -34,9 +34,9 @@ InstalledCopy::InstalledCopy(InstallKind kind) {
         prefix_ = PLUFFEL_TEST_INSTALL_PREFIX;
         return;
     }
-    root_ = std::make_unique<TemporaryDirectory>();
-    only_package_in(package_folder()).extract_to(root_->path());
-    prefix_ = root_->path() / "usr";
+    root_ = std::make_unique<harness::TemporaryDirectory>();
+    OnlyPackageIn(PackageFolder()).ExtractTo(root_->Path());
+    prefix_ = root_->Path() / "usr";
 }
 
 } // namespace install_test

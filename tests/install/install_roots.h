@@ -11,13 +11,13 @@ namespace install_test {
 
 // The source tree's copies of what gets installed, and the id they are installed under (the name of
 // the one desktop entry in packaging/).
-std::filesystem::path source_dir();
-std::string application_id();
+std::filesystem::path SourceDir();
+std::string ApplicationId();
 
 enum class InstallKind { debian_package, cmake_install_tree };
-std::string describe(InstallKind kind);
+std::string Describe(InstallKind kind);
 inline void PrintTo(InstallKind kind, std::ostream* out) {
-    *out << describe(kind);
+    *out << Describe(kind);
 }
 
 // The package extracted into a fresh temporary root (prefix <root>/usr), or the tree that
@@ -25,13 +25,13 @@ inline void PrintTo(InstallKind kind, std::ostream* out) {
 class InstalledCopy {
 public:
     explicit InstalledCopy(InstallKind kind);
-    const std::filesystem::path& prefix() const { return prefix_; }
+    const std::filesystem::path& Prefix() const { return prefix_; }
 
 private:
-    std::unique_ptr<TemporaryDirectory> root_;
+    std::unique_ptr<harness::TemporaryDirectory> root_;
     std::filesystem::path prefix_;
 };
 
-std::filesystem::path package_folder();
+std::filesystem::path PackageFolder();
 
 } // namespace install_test

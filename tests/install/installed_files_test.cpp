@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 namespace install_test {
+using namespace harness;
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,22 +19,22 @@ namespace fs = std::filesystem;
 constexpr auto tool_timeout = std::chrono::seconds(60);
 constexpr std::array icon_sizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
-std::string file_bytes(const fs::path& file) {
+std::string FileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string gunzipped(const fs::path& file) {
-    return run_command({"gzip", "--decompress", "--stdout", file.string()}, tool_timeout).output;
+std::string Gunzipped(const fs::path& file) {
+    return RunCommand({"gzip", "--decompress", "--stdout", file.string()}, tool_timeout).out;
 }
 
-std::string icon_path(int size) {
+std::string IconPath(int size) {
     const auto folder = std::to_string(size) + "x" + std::to_string(size);
-    return "share/icons/hicolor/" + folder + "/apps/" + application_id() + ".png";
+    return "share/icons/hicolor/" + folder + "/apps/" + ApplicationId() + ".png";
 }
 
 // Width and height from the IHDR chunk, which a PNG file must start with.
-std::pair<unsigned, unsigned> png_size(const std::string& bytes) {
+std::pair<unsigned, unsigned> PngSize(const std::string& bytes) {
     if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
         bytes.compare(12, 4, "IHDR") != 0)
         return {0, 0};
@@ -46,7 +47,7 @@ std::pair<unsigned, unsigned> png_size(const std::string& bytes) {
     return {big_endian(16), big_endian(20)};
 }
 
-std::string first_match(const std::string& text, const std::string& pattern) {
+std::string FirstMatch(const std::string& text, const std::string& pattern) {
     std::smatch match;
     return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : std::string{};
 }
@@ -54,8 +55,8 @@ std::string first_match(const std::string& text, const std::string& pattern) {
 class InstalledFiles : public ::testing::TestWithParam<InstallKind> {
 protected:
     InstalledCopy installed{GetParam()};
-    fs::path prefix = installed.prefix();
-    std::string id = application_id();
+    fs::path prefix = installed.Prefix();
+    std::string id = ApplicationId();
 };
 
 TEST_P(InstalledFiles, CopiesEveryFileFromTheSourceTree) {
@@ -64,11 +65,11 @@ TEST_P(InstalledFiles, CopiesEveryFileFromTheSourceTree) {
         fs::path source;
         bool gzipped = false;
     };
-    const fs::path packaging = source_dir() / "packaging";
+    const fs::path packaging = SourceDir() / "packaging";
     std::vector<Copy> copies = {
         {"share/applications/" + id + ".desktop", packaging / (id + ".desktop")},
         {"share/metainfo/" + id + ".metainfo.xml", packaging / (id + ".metainfo.xml")},
-        {"share/pluffel/lustiges_tydl.mid", source_dir() / "music/lustiges_tydl.mid"},
+        {"share/pluffel/lustiges_tydl.mid", SourceDir() / "music/lustiges_tydl.mid"},
         {"share/doc/pluffel/copyright", packaging / "copyright"},
         {"share/man/man6/pluffel.6.gz", packaging / "pluffel.6", true},
         {"share/man/de/man6/pluffel.6.gz", packaging / "pluffel.de.6", true},
@@ -76,21 +77,21 @@ TEST_P(InstalledFiles, CopiesEveryFileFromTheSourceTree) {
         {"share/lintian/overrides/pluffel", packaging / "pluffel.lintian-overrides"},
     };
     for (const int size : icon_sizes)
-        copies.push_back({icon_path(size),
-                          source_dir() / "resources/icons" / ("pluffel-" + std::to_string(size) + ".png")});
+        copies.push_back(
+            {IconPath(size), SourceDir() / "resources/icons" / ("pluffel-" + std::to_string(size) + ".png")});
     for (const auto& copy : copies) {
         const auto file = prefix / copy.installed;
         ASSERT_TRUE(fs::is_regular_file(file)) << file;
-        const auto bytes = copy.gzipped ? gunzipped(file) : file_bytes(file);
-        EXPECT_EQ(bytes, file_bytes(copy.source)) << file << " is not a copy of " << copy.source;
+        const auto bytes = copy.gzipped ? Gunzipped(file) : FileBytes(file);
+        EXPECT_EQ(bytes, FileBytes(copy.source)) << file << " is not a copy of " << copy.source;
     }
 }
 
 TEST_P(InstalledFiles, IconsHaveTheSizeOfTheirFolder) {
     for (const int size : icon_sizes) {
-        const auto [width, height] = png_size(file_bytes(prefix / icon_path(size)));
-        EXPECT_EQ(width, static_cast<unsigned>(size)) << icon_path(size);
-        EXPECT_EQ(height, static_cast<unsigned>(size)) << icon_path(size);
+        const auto [width, height] = PngSize(FileBytes(prefix / IconPath(size)));
+        EXPECT_EQ(width, static_cast<unsigned>(size)) << IconPath(size);
+        EXPECT_EQ(height, static_cast<unsigned>(size)) << IconPath(size);
     }
 }
 
@@ -100,12 +101,12 @@ TEST_P(InstalledFiles, ProgramIsAnExecutableOfThisMachine) {
     ASSERT_EQ(stat(program.c_str(), &info), 0) << program;
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0755u);
-    EXPECT_EQ(file_bytes(program).substr(0, 4), "\x7f"
-                                                "ELF");
+    EXPECT_EQ(FileBytes(program).substr(0, 4), "\x7f"
+                                               "ELF");
 }
 
 TEST_P(InstalledFiles, DesktopEntryStartsTheInstalledProgramWithTheInstalledIcon) {
-    auto entry = read_desktop_entry(prefix / "share/applications" / (id + ".desktop"));
+    auto entry = ReadDesktopEntry(prefix / "share/applications" / (id + ".desktop"));
     const auto program = entry["Exec"].substr(0, entry["Exec"].find(' '));
     EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / program)) << "Exec=" << entry["Exec"];
     EXPECT_EQ(entry["Icon"], id) << "the icons are installed as " << id << ".png";
@@ -117,11 +118,11 @@ TEST_P(InstalledFiles, DesktopEntryStartsTheInstalledProgramWithTheInstalledIcon
 }
 
 TEST_P(InstalledFiles, MetainfoNamesTheInstalledDesktopEntryAndProgram) {
-    const auto metainfo = file_bytes(prefix / "share/metainfo" / (id + ".metainfo.xml"));
-    EXPECT_EQ(first_match(metainfo, "<id>([^<]+)</id>"), id);
-    const auto launchable = first_match(metainfo, R"(<launchable type="desktop-id">([^<]+)</launchable>)");
+    const auto metainfo = FileBytes(prefix / "share/metainfo" / (id + ".metainfo.xml"));
+    EXPECT_EQ(FirstMatch(metainfo, "<id>([^<]+)</id>"), id);
+    const auto launchable = FirstMatch(metainfo, R"(<launchable type="desktop-id">([^<]+)</launchable>)");
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/applications" / launchable)) << launchable;
-    const auto binary = first_match(metainfo, "<binary>([^<]+)</binary>");
+    const auto binary = FirstMatch(metainfo, "<binary>([^<]+)</binary>");
     EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / binary)) << binary;
     const struct {
         const char* what;
@@ -147,18 +148,18 @@ TEST_P(InstalledFiles, PassesTheFreedesktopValidators) {
         {"appstreamcli", "validate-tree", "--no-net", prefix.string()},
     };
     for (const auto& validation : validations) {
-        const auto result = run_command(validation, tool_timeout);
-        EXPECT_EQ(result.exit_code, 0) << validation[0] << " " << validation[1] << ":\n"
-                                       << result.output << result.errors;
+        const auto result = RunCommand(validation, tool_timeout);
+        EXPECT_TRUE(result.status.Succeeded()) << validation[0] << " " << validation[1] << ":\n"
+                                               << result.out << result.err;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, InstalledFiles,
                          ::testing::Values(InstallKind::debian_package, InstallKind::cmake_install_tree),
-                         [](const auto& param_info) { return describe(param_info.param); });
+                         [](const auto& param_info) { return Describe(param_info.param); });
 
 TEST(PackageArchive, HoldsOnlyRootOwnedFilesUnderUsrAndOnlyProgramsAreExecutable) {
-    const auto entries = only_package_in(package_folder()).entries();
+    const auto entries = OnlyPackageIn(PackageFolder()).Entries();
     ASSERT_FALSE(entries.empty());
     for (const auto& entry : entries) {
         EXPECT_TRUE(entry.path.starts_with("./usr/")) << entry.path;

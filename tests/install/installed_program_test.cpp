@@ -1,8 +1,10 @@
-#include "child_process.h"
 #include "desktop_entry.h"
 #include "install_roots.h"
-#include "virtual_display.h"
-#include "x_window_list.h"
+#include "polling.h"
+#include "program_under_test.h"
+#include "temporary_directory.h"
+#include "x_client.h"
+#include "x_server.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -12,6 +14,13 @@ namespace install_test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace harness;
+using namespace std::chrono_literals;
+
+std::string InheritedPath() {
+    const char* path = std::getenv("PATH");
+    return path != nullptr ? path : "/usr/bin:/bin";
+}
 
 constexpr std::string_view main_window_title = "Pluffel";
 constexpr std::string_view failure_box_title = "Anwendungsfehler";
@@ -21,7 +30,7 @@ constexpr auto watch_after_start = std::chrono::seconds(2);
 class InstalledProgram : public ::testing::TestWithParam<InstallKind> {
 protected:
     InstalledCopy installed{GetParam()};
-    fs::path program = installed.prefix() / "bin/pluffel";
+    fs::path program = installed.Prefix() / "bin/pluffel";
 };
 
 // The program's own rule: beside itself, then ../share/pluffel from its folder.
@@ -37,40 +46,50 @@ TEST_P(InstalledProgram, MusicLiesWhereTheProgramLooksForIt) {
 }
 
 TEST_P(InstalledProgram, StartsFromAnotherFolderAndShowsItsWindow) {
-    const VirtualDisplay display;
+    const TemporaryDirectory logs;
+    XServer display(Size{1024, 768}, logs.Path());
+    XClient x(display.DisplayName());
     const TemporaryDirectory elsewhere;
-    auto environment = basic_environment();
-    std::erase_if(environment, [](const std::string& entry) { return entry.starts_with("HOME="); });
-    environment.insert(environment.end(), {"HOME=" + elsewhere.path().string(), "DISPLAY=" + display.name(),
-                                           "SDL_AUDIODRIVER=dummy", "LANG=C.UTF-8"});
-    ChildProcess game({.arguments = {program.string()},
-                       .environment = environment,
-                       .working_directory = elsewhere.path(),
-                       .inherited_fds = {}});
+    ProgramUnderTest game({
+        .executable = program,
+        .arguments = {},
+        .environment = {.desktop = display.ClientEnvironment(),
+                        .audio = AudioDriver::dummy,
+                        .extra = {"PATH=" + InheritedPath(), "HOME=" + elsewhere.Path().string(),
+                                  "LANG=C.UTF-8"}},
+        .log_dir = {},
+        .working_directory = elsewhere.Path(),
+    });
 
-    const auto window =
-        wait_for_window(display.name(), {main_window_title, failure_box_title}, window_timeout);
-    ASSERT_TRUE(window) << "no window within " << window_timeout.count() << " s; the program "
-                        << (game.running() ? "still runs" : "ended") << "; its errors:\n"
-                        << game.errors();
-    ASSERT_EQ(window->title, main_window_title) << game.errors();
+    const auto window = PollUntil(
+        [&]() -> std::optional<XClient::TitledWindow> {
+            for (const auto& w : x.TitledWindows())
+                if (w.title == main_window_title || w.title == failure_box_title)
+                    return w;
+            return std::nullopt;
+        },
+        [&](const auto& seen) { return seen.has_value() || !game.Running(); }, window_timeout, 100ms);
+    ASSERT_TRUE(window.last) << "no window within " << window_timeout.count() << " s; the program "
+                             << (game.Running() ? "still runs" : "ended") << "; its errors:\n"
+                             << game.StderrText();
+    ASSERT_EQ(window.last->title, main_window_title) << game.StderrText();
 
     // A menu launcher tells the game's window from others by StartupWMClass.
     const auto entry =
-        read_desktop_entry(installed.prefix() / "share/applications" / (application_id() + ".desktop"));
-    EXPECT_EQ(window->class_name, entry.at("StartupWMClass"));
+        ReadDesktopEntry(installed.Prefix() / "share/applications" / (ApplicationId() + ".desktop"));
+    EXPECT_EQ(x.ClassOf(window.last->window).class_name, entry.at("StartupWMClass"));
 
     std::this_thread::sleep_for(watch_after_start);
-    EXPECT_TRUE(game.running()) << "the game ended by itself; its errors:\n" << game.errors();
-    for (const auto& other : named_windows(display.name()))
-        EXPECT_NE(other.title, failure_box_title) << game.errors();
-    EXPECT_EQ(game.errors().find("Exception"), std::string::npos) << game.errors();
-    game.kill();
+    EXPECT_TRUE(game.Running()) << "the game ended by itself; its errors:\n" << game.StderrText();
+    for (const auto& other : x.TitledWindows(false))
+        EXPECT_NE(other.title, failure_box_title) << game.StderrText();
+    EXPECT_EQ(game.StderrText().find("Exception"), std::string::npos) << game.StderrText();
+    game.Kill();
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, InstalledProgram,
                          ::testing::Values(InstallKind::debian_package, InstallKind::cmake_install_tree),
-                         [](const auto& param_info) { return describe(param_info.param); });
+                         [](const auto& param_info) { return Describe(param_info.param); });
 
 } // namespace
 } // namespace install_test

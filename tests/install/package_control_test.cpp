@@ -1,6 +1,7 @@
 #include "child_process.h"
 #include "debian_package.h"
 #include "install_roots.h"
+#include "temporary_directory.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -9,27 +10,28 @@
 #include <sstream>
 
 namespace install_test {
+using namespace harness;
 namespace {
 
 constexpr auto tool_timeout = std::chrono::seconds(30);
 
-std::string host_architecture() {
-    const auto result = run_command({"dpkg", "--print-architecture"}, tool_timeout);
-    return result.output.substr(0, result.output.find('\n'));
+std::string HostArchitecture() {
+    const auto result = RunCommand({"dpkg", "--print-architecture"}, tool_timeout);
+    return result.out.substr(0, result.out.find('\n'));
 }
 
-std::set<std::string> dependency_names(const DebianPackage& package) {
+std::set<std::string> DependencyNames(const DebianPackage& package) {
     std::set<std::string> names;
-    for (const auto& alternatives : package.dependencies())
+    for (const auto& alternatives : package.Dependencies())
         names.insert(alternatives.begin(), alternatives.end());
     return names;
 }
 
 // The libraries the program names in its dynamic section, where the dynamic loader finds them.
-std::vector<std::filesystem::path> linked_libraries(const std::filesystem::path& program) {
+std::vector<std::filesystem::path> LinkedLibraries(const std::filesystem::path& program) {
     std::set<std::string> needed;
     static const std::regex needed_pattern(R"(\(NEEDED\)\s+Shared library: \[(.+)\])");
-    std::istringstream dynamic(run_command({"readelf", "--dynamic", program.string()}, tool_timeout).output);
+    std::istringstream dynamic(RunCommand({"readelf", "--dynamic", program.string()}, tool_timeout).out);
     for (std::string line; std::getline(dynamic, line);) {
         std::smatch match;
         if (std::regex_search(line, match, needed_pattern))
@@ -37,7 +39,7 @@ std::vector<std::filesystem::path> linked_libraries(const std::filesystem::path&
     }
     std::vector<std::filesystem::path> resolved;
     static const std::regex resolved_pattern(R"(^\s*(\S+) => (/\S+))");
-    std::istringstream loader(run_command({"ldd", program.string()}, tool_timeout).output);
+    std::istringstream loader(RunCommand({"ldd", program.string()}, tool_timeout).out);
     for (std::string line; std::getline(loader, line);) {
         std::smatch match;
         if (std::regex_search(line, match, resolved_pattern) && needed.contains(match[1]))
@@ -49,7 +51,7 @@ std::vector<std::filesystem::path> linked_libraries(const std::filesystem::path&
 
 class PackageControl : public ::testing::Test {
 protected:
-    DebianPackage package = only_package_in(package_folder());
+    DebianPackage package = OnlyPackageIn(PackageFolder());
 };
 
 TEST_F(PackageControl, IdentifiesTheGame) {
@@ -60,16 +62,16 @@ TEST_F(PackageControl, IdentifiesTheGame) {
         {"Package", "pluffel"},
         {"Section", "games"},
         {"Version", PLUFFEL_VERSION},
-        {"Architecture", host_architecture()},
+        {"Architecture", HostArchitecture()},
     };
     for (const auto& [field, expected] : fields)
-        EXPECT_EQ(package.field(field), expected) << field;
-    EXPECT_TRUE(std::regex_match(package.field("Maintainer"), std::regex(R"(.+ <[^@ ]+@[^@ ]+>)")))
-        << package.field("Maintainer");
+        EXPECT_EQ(package.Field(field), expected) << field;
+    EXPECT_TRUE(std::regex_match(package.Field("Maintainer"), std::regex(R"(.+ <[^@ ]+@[^@ ]+>)")))
+        << package.Field("Maintainer");
 }
 
 TEST_F(PackageControl, DescribesTheGameInEnglishAndGerman) {
-    const auto description = package.field("Description");
+    const auto description = package.Field("Description");
     const auto synopsis = description.substr(0, description.find('\n'));
     EXPECT_FALSE(synopsis.empty());
     EXPECT_LE(synopsis.size(), 80u) << synopsis;
@@ -81,15 +83,15 @@ TEST_F(PackageControl, DescribesTheGameInEnglishAndGerman) {
 
 TEST_F(PackageControl, DependsOnThePackageOfEveryLinkedLibrary) {
     const TemporaryDirectory root;
-    package.extract_to(root.path());
-    const auto libraries = linked_libraries(root.path() / "usr/bin/pluffel");
+    package.ExtractTo(root.Path());
+    const auto libraries = LinkedLibraries(root.Path() / "usr/bin/pluffel");
     ASSERT_FALSE(libraries.empty());
-    const auto depends = dependency_names(package);
+    const auto depends = DependencyNames(package);
     for (const auto& library : libraries) {
-        const auto owner = owning_package(library);
+        const auto owner = OwningPackage(library);
         ASSERT_FALSE(owner.empty()) << "no package owns " << library;
         EXPECT_TRUE(depends.contains(owner)) << owner << " (for " << library.filename().string()
-                                             << ") missing in Depends: " << package.field("Depends");
+                                             << ") missing in Depends: " << package.Field("Depends");
     }
 }
 
@@ -102,13 +104,13 @@ TEST_F(PackageControl, DependsOnWhatTheProgramOpensByName) {
         {"fonts-liberation", "Liberation Sans, with Arial's metrics, for the texts"},
         {"fonts-dejavu-core", "the default font fontconfig falls back to"},
     };
-    const auto depends = dependency_names(package);
+    const auto depends = DependencyNames(package);
     for (const auto& need : run_time_needs)
         EXPECT_TRUE(depends.contains(need.package)) << need.package << ": " << need.why;
 }
 
 TEST_F(PackageControl, DependsOnNoDevelopmentPackage) {
-    for (const auto& name : dependency_names(package))
+    for (const auto& name : DependencyNames(package))
         EXPECT_FALSE(name.ends_with("-dev")) << name;
 }
 

@@ -1,11 +1,13 @@
 #include "child_process.h"
 #include "debian_package.h"
 #include "install_roots.h"
+#include "temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <regex>
 
 namespace install_test {
+using namespace harness;
 namespace {
 
 constexpr auto tool_timeout = std::chrono::seconds(30);
@@ -27,14 +29,14 @@ const HardeningMark hardening_marks[] = {
 };
 
 TEST(PackagedProgram, CarriesDebiansHardening) {
-    const auto package = only_package_in(package_folder());
+    const auto package = OnlyPackageIn(PackageFolder());
     const TemporaryDirectory root;
-    package.extract_to(root.path());
-    const auto program = (root.path() / "usr/bin/pluffel").string();
+    package.ExtractTo(root.Path());
+    const auto program = (root.Path() / "usr/bin/pluffel").string();
     for (const auto& mark : hardening_marks) {
-        const auto result = run_command({"readelf", "--wide", mark.readelf_option, program}, tool_timeout);
-        ASSERT_EQ(result.exit_code, 0) << "readelf " << mark.readelf_option << ": " << result.errors;
-        EXPECT_TRUE(std::regex_search(result.output, std::regex(mark.pattern)))
+        const auto result = RunCommand({"readelf", "--wide", mark.readelf_option, program}, tool_timeout);
+        ASSERT_TRUE(result.status.Succeeded()) << "readelf " << mark.readelf_option << ": " << result.err;
+        EXPECT_TRUE(std::regex_search(result.out, std::regex(mark.pattern)))
             << "no trace of " << mark.flag << " in readelf " << mark.readelf_option << " of " << program;
     }
 }

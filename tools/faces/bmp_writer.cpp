@@ -4,7 +4,7 @@
 
 namespace faces {
 
-std::vector<std::uint8_t> encode_bmp24(const Image& image) {
+std::vector<std::uint8_t> EncodeBmp24(const Image& image) {
     constexpr std::uint32_t file_header_size = 14;
     constexpr std::uint32_t info_header_size = 40;
     const auto row_size = static_cast<std::uint32_t>((image.width * 3 + 3) / 4 * 4);
@@ -12,35 +12,35 @@ std::vector<std::uint8_t> encode_bmp24(const Image& image) {
     const std::uint32_t pixel_offset = file_header_size + info_header_size;
 
     ByteWriter out;
-    out.u8('B');
-    out.u8('M');
-    out.u32_le(pixel_offset + pixel_data_size);
-    out.u32_le(0);
-    out.u32_le(pixel_offset);
+    out.U8('B');
+    out.U8('M');
+    out.U32Le(pixel_offset + pixel_data_size);
+    out.U32Le(0);
+    out.U32Le(pixel_offset);
 
-    out.u32_le(info_header_size);
-    out.i32_le(image.width);
-    out.i32_le(image.height); // positive height: bottom-up rows
-    out.u16_le(1);
-    out.u16_le(24);
-    out.u32_le(0); // BI_RGB
-    out.u32_le(pixel_data_size);
-    out.i32_le(2835); // 72 dpi
-    out.i32_le(2835);
-    out.u32_le(0);
-    out.u32_le(0);
+    out.U32Le(info_header_size);
+    out.I32Le(image.width);
+    out.I32Le(image.height); // positive height: bottom-up rows
+    out.U16Le(1);
+    out.U16Le(24);
+    out.U32Le(0); // BI_RGB
+    out.U32Le(pixel_data_size);
+    out.I32Le(2835); // 72 dpi
+    out.I32Le(2835);
+    out.U32Le(0);
+    out.U32Le(0);
 
     const auto padding = row_size - static_cast<std::uint32_t>(image.width * 3);
     for (int y = image.height - 1; y >= 0; --y) {
         for (int x = 0; x < image.width; ++x) {
-            const Rgba8 pixel = image.at(x, y);
-            out.u8(pixel.b);
-            out.u8(pixel.g);
-            out.u8(pixel.r);
+            const Rgba8 pixel = image.At(x, y);
+            out.U8(pixel.b);
+            out.U8(pixel.g);
+            out.U8(pixel.r);
         }
-        out.zeros(padding);
+        out.Zeros(padding);
     }
-    return out.bytes();
+    return out.Bytes();
 }
 
 } // namespace faces

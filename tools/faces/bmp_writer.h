@@ -8,6 +8,6 @@
 namespace faces {
 
 // Uncompressed 24-bit Windows BMP, bottom row first; the alpha channel is dropped.
-std::vector<std::uint8_t> encode_bmp24(const Image& image);
+std::vector<std::uint8_t> EncodeBmp24(const Image& image);
 
 } // namespace faces

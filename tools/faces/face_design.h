@@ -14,6 +14,6 @@ inline constexpr double face_scene_size = 58.0;
 
 // `scene_per_pixel` is how many scene units one output pixel spans. Thin lines are widened on
 // small outputs so that they still show.
-Scene make_face(Expression expression, double scene_per_pixel);
+Scene MakeFace(Expression expression, double scene_per_pixel);
 
 } // namespace faces

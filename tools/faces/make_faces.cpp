@@ -27,7 +27,7 @@ constexpr int game_picture_size = 58;
 constexpr faces::Rgba8 transparent_key{255, 0, 255, 255};
 constexpr std::array desktop_icon_sizes{16, 22, 24, 32, 48, 64, 128, 256};
 
-void write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
@@ -35,31 +35,31 @@ void write_file(const std::filesystem::path& path, std::span<const std::uint8_t>
     }
 }
 
-faces::Coverage render_face(Expression expression, int size) {
-    const faces::Scene scene = faces::make_face(expression, faces::face_scene_size / size);
-    return faces::render(scene, faces::face_scene_size, size, samples_per_axis);
+faces::Coverage RenderFace(Expression expression, int size) {
+    const faces::Scene scene = faces::MakeFace(expression, faces::face_scene_size / size);
+    return faces::Render(scene, faces::face_scene_size, size, samples_per_axis);
 }
 
-faces::Image game_picture(Expression expression) {
-    return faces::to_keyed_image(render_face(expression, game_picture_size), transparent_key, 0.5);
+faces::Image GamePicture(Expression expression) {
+    return faces::ToKeyedImage(RenderFace(expression, game_picture_size), transparent_key, 0.5);
 }
 
-faces::Image icon(int size) {
-    return faces::to_alpha_image(render_face(Expression::cheerful, size));
+faces::Image Icon(int size) {
+    return faces::ToAlphaImage(RenderFace(Expression::cheerful, size));
 }
 
-void write_all(const std::filesystem::path& folder) {
+void WriteAll(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder / "icons");
-    write_file(folder / "face_normal.bmp", faces::encode_bmp24(game_picture(Expression::cheerful)));
-    write_file(folder / "face_hit.bmp", faces::encode_bmp24(game_picture(Expression::ouch)));
-    write_file(folder / "Pluffel.ico", faces::encode_ico({icon(32), icon(16)}));
+    WriteFile(folder / "face_normal.bmp", faces::EncodeBmp24(GamePicture(Expression::cheerful)));
+    WriteFile(folder / "face_hit.bmp", faces::EncodeBmp24(GamePicture(Expression::ouch)));
+    WriteFile(folder / "Pluffel.ico", faces::EncodeIco({Icon(32), Icon(16)}));
     for (const int size : desktop_icon_sizes) {
-        write_file(folder / "icons" / ("pluffel-" + std::to_string(size) + ".png"),
-                   faces::encode_png(icon(size)));
+        WriteFile(folder / "icons" / ("pluffel-" + std::to_string(size) + ".png"),
+                  faces::EncodePng(Icon(size)));
     }
-    const std::string script = faces::pluffel_resource_script();
-    write_file(folder / "Pluffel.rc",
-               std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size()));
+    const std::string script = faces::PluffelResourceScript();
+    WriteFile(folder / "Pluffel.rc",
+              std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size()));
 }
 
 } // namespace
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
             std::cerr << "usage: make_faces [output folder]\n";
             return 2;
         }
-        write_all(arguments.empty() ? std::filesystem::path("resources")
-                                    : std::filesystem::path(arguments[0]));
+        WriteAll(arguments.empty() ? std::filesystem::path("resources")
+                                   : std::filesystem::path(arguments[0]));
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "make_faces: " << error.what() << '\n';

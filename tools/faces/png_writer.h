@@ -10,9 +10,9 @@ namespace faces {
 
 // 8-bit RGBA PNG. The image data goes into stored (uncompressed) deflate blocks: the files stay
 // byte-for-byte the same on every machine and no compression library is needed.
-std::vector<std::uint8_t> encode_png(const Image& image);
+std::vector<std::uint8_t> EncodePng(const Image& image);
 
-std::uint32_t crc32(std::span<const std::uint8_t> data);
-std::uint32_t adler32(std::span<const std::uint8_t> data);
+std::uint32_t Crc32(std::span<const std::uint8_t> data);
+std::uint32_t Adler32(std::span<const std::uint8_t> data);
 
 } // namespace faces

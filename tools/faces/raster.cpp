@@ -7,13 +7,13 @@ namespace faces {
 
 namespace {
 
-std::uint8_t to_channel(double value) {
+std::uint8_t ToChannel(double value) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 255.0)));
 }
 
 } // namespace
 
-Coverage render(const Scene& scene, double scene_size, int size, int samples_per_axis) {
+Coverage Render(const Scene& scene, double scene_size, int size, int samples_per_axis) {
     Coverage result{size, size, std::vector<CoveredPixel>(static_cast<std::size_t>(size * size))};
     const double scene_per_pixel = scene_size / size;
     const double sample_step = 1.0 / samples_per_axis;
@@ -26,7 +26,7 @@ Coverage render(const Scene& scene, double scene_size, int size, int samples_per
                 for (int sx = 0; sx < samples_per_axis; ++sx) {
                     const Vec2 point{(x + (sx + 0.5) * sample_step) * scene_per_pixel,
                                      (y + (sy + 0.5) * sample_step) * scene_per_pixel};
-                    if (const auto colour = scene.colour_at(point)) {
+                    if (const auto colour = scene.ColourAt(point)) {
                         sum.r += colour->r;
                         sum.g += colour->g;
                         sum.b += colour->b;
@@ -44,19 +44,19 @@ Coverage render(const Scene& scene, double scene_size, int size, int samples_per
     return result;
 }
 
-Image to_alpha_image(const Coverage& coverage) {
+Image ToAlphaImage(const Coverage& coverage) {
     Image image{coverage.width, coverage.height, {}};
     image.pixels.reserve(coverage.pixels.size());
     for (const CoveredPixel& pixel : coverage.pixels) {
         image.pixels.push_back(pixel.coverage > 0.0
-                                   ? Rgba8{to_channel(pixel.colour.r), to_channel(pixel.colour.g),
-                                           to_channel(pixel.colour.b), to_channel(pixel.coverage * 255.0)}
+                                   ? Rgba8{ToChannel(pixel.colour.r), ToChannel(pixel.colour.g),
+                                           ToChannel(pixel.colour.b), ToChannel(pixel.coverage * 255.0)}
                                    : Rgba8{});
     }
     return image;
 }
 
-Image to_keyed_image(const Coverage& coverage, Rgba8 key, double min_coverage) {
+Image ToKeyedImage(const Coverage& coverage, Rgba8 key, double min_coverage) {
     Image image{coverage.width, coverage.height, {}};
     image.pixels.reserve(coverage.pixels.size());
     for (const CoveredPixel& pixel : coverage.pixels) {
@@ -65,8 +65,8 @@ Image to_keyed_image(const Coverage& coverage, Rgba8 key, double min_coverage) {
             continue;
         }
         const double c = pixel.coverage;
-        image.pixels.push_back(Rgba8{to_channel(pixel.colour.r * c), to_channel(pixel.colour.g * c),
-                                     to_channel(pixel.colour.b * c), 255});
+        image.pixels.push_back(Rgba8{ToChannel(pixel.colour.r * c), ToChannel(pixel.colour.g * c),
+                                     ToChannel(pixel.colour.b * c), 255});
     }
     return image;
 }

@@ -20,7 +20,7 @@ struct Image {
     int height = 0;
     std::vector<Rgba8> pixels; // row by row, top row first
 
-    Rgba8 at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    Rgba8 At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
 // What a supersampled pixel saw: the mean colour of the samples that hit the scene, and the
@@ -38,13 +38,13 @@ struct Coverage {
 
 // Renders the square scene of side `scene_size` into `size` x `size` pixels with
 // `samples_per_axis` squared samples per pixel.
-Coverage render(const Scene& scene, double scene_size, int size, int samples_per_axis);
+Coverage Render(const Scene& scene, double scene_size, int size, int samples_per_axis);
 
 // Straight (not premultiplied) alpha, as PNG and ICO expect.
-Image to_alpha_image(const Coverage& coverage);
+Image ToAlphaImage(const Coverage& coverage);
 
 // Opaque picture for a colour-keyed blit onto black: pixels covered less than `min_coverage` get
 // the key, all others are blended against black so that no edge pixel carries the key's hue.
-Image to_keyed_image(const Coverage& coverage, Rgba8 key, double min_coverage);
+Image ToKeyedImage(const Coverage& coverage, Rgba8 key, double min_coverage);
 
 } // namespace faces

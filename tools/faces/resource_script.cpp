@@ -2,7 +2,7 @@
 
 namespace faces {
 
-std::string pluffel_resource_script() {
+std::string PluffelResourceScript() {
     return R"(#include <windows.h>
 
 LANGUAGE LANG_GERMAN, SUBLANG_GERMAN

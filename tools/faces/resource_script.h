@@ -5,6 +5,6 @@
 namespace faces {
 
 // Windows resource script with the program icon and German version information.
-std::string pluffel_resource_script();
+std::string PluffelResourceScript();
 
 } // namespace faces

@@ -6,28 +6,28 @@
 
 namespace faces {
 
-Rgb mix(Rgb from, Rgb to, double amount) {
+Rgb Mix(Rgb from, Rgb to, double amount) {
     const double t = std::clamp(amount, 0.0, 1.0);
     return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t};
 }
 
-Paint solid(Rgb colour) {
+Paint Solid(Rgb colour) {
     return [colour](Vec2) { return colour; };
 }
 
-Paint radial_gradient(Vec2 centre, double radius, Rgb inner, Rgb outer) {
-    return [=](Vec2 p) { return mix(inner, outer, std::hypot(p.x - centre.x, p.y - centre.y) / radius); };
+Paint RadialGradient(Vec2 centre, double radius, Rgb inner, Rgb outer) {
+    return [=](Vec2 p) { return Mix(inner, outer, std::hypot(p.x - centre.x, p.y - centre.y) / radius); };
 }
 
-Paint vertical_gradient(double from_y, double to_y, Rgb top, Rgb bottom) {
-    return [=](Vec2 p) { return mix(top, bottom, (p.y - from_y) / (to_y - from_y)); };
+Paint VerticalGradient(double from_y, double to_y, Rgb top, Rgb bottom) {
+    return [=](Vec2 p) { return Mix(top, bottom, (p.y - from_y) / (to_y - from_y)); };
 }
 
-void Scene::add(Shape shape, Paint paint) {
+void Scene::Add(Shape shape, Paint paint) {
     layers_.push_back(Layer{std::move(shape), std::move(paint)});
 }
 
-std::optional<Rgb> Scene::colour_at(Vec2 point) const {
+std::optional<Rgb> Scene::ColourAt(Vec2 point) const {
     for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
         if (layer->shape(point)) {
             return layer->paint(point);

@@ -15,21 +15,21 @@ struct Rgb {
     double b = 0.0;
 };
 
-Rgb mix(Rgb from, Rgb to, double amount);
+Rgb Mix(Rgb from, Rgb to, double amount);
 
 using Paint = std::function<Rgb(Vec2)>;
 
-Paint solid(Rgb colour);
+Paint Solid(Rgb colour);
 // Blends from `inner` at `centre` to `outer` at `radius` and beyond.
-Paint radial_gradient(Vec2 centre, double radius, Rgb inner, Rgb outer);
+Paint RadialGradient(Vec2 centre, double radius, Rgb inner, Rgb outer);
 // Blends from `top` at y = `from_y` to `bottom` at y = `to_y`.
-Paint vertical_gradient(double from_y, double to_y, Rgb top, Rgb bottom);
+Paint VerticalGradient(double from_y, double to_y, Rgb top, Rgb bottom);
 
 // Layers painted in order; a later layer covers earlier ones.
 class Scene {
 public:
-    void add(Shape shape, Paint paint);
-    std::optional<Rgb> colour_at(Vec2 point) const;
+    void Add(Shape shape, Paint paint);
+    std::optional<Rgb> ColourAt(Vec2 point) const;
 
 private:
     struct Layer {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ocr.h"
+#include "picture.h"
+#include "x_client.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// A message box as the player sees it: its window, where it is, and what OCR reads on it.
+struct MessageBox {
+    WindowId window = 0;
+    Rect rect;                  // on the screen
+    Picture screen;             // the whole screen with the box drawn
+    std::vector<OcrWord> words; // in the box's own coordinates
+    std::string text;           // the words in reading order, single-spaced
+    bool settled = false;       // false: its pixels still changed when the wait ended
+    std::chrono::milliseconds appeared_after{0};
+
+    std::optional<OcrWord> Word(const std::string& text) const;
+    // The middle of the OK button's caption, in screen coordinates.
+    std::optional<Point> OkButton() const;
+};
+
+// Waits for a viewable window titled `title` other than `known`, then until its pixels have
+// settled (two captures alike, more than one colour), then reads it. nullopt when no such window
+// appeared; a box that has not settled by the deadline comes back with `settled` false and no words.
+std::optional<MessageBox> WaitForMessageBox(XClient& x, const std::string& title,
+                                            const std::vector<WindowId>& known,
+                                            std::chrono::milliseconds timeout);
+
+} // namespace harness

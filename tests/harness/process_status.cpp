@@ -1,0 +1,82 @@
+#include "process_status.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace harness {
+namespace {
+
+std::optional<pid_t> ParentOf(const std::filesystem::path& proc_entry) {
+    std::ifstream in(proc_entry / "stat");
+    std::string stat;
+    if (!std::getline(in, stat))
+        return std::nullopt;
+    // The command name in parentheses may hold blanks; the fields after its last ')' are plain.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat.substr(close + 1));
+    char state = 0;
+    long parent = 0;
+    if (!(fields >> state >> parent))
+        return std::nullopt;
+    return static_cast<pid_t>(parent);
+}
+
+} // namespace
+
+std::optional<pid_t> FindChildProcess(const std::filesystem::path& executable) {
+    std::error_code error;
+    const auto wanted = std::filesystem::weakly_canonical(executable, error);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (ParentOf(entry.path()) != getpid())
+            continue;
+        std::error_code link_error;
+        const auto exe = std::filesystem::read_symlink(entry.path() / "exe", link_error);
+        if (!link_error && exe == wanted)
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return std::nullopt;
+}
+
+std::optional<long> ResidentKib(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return std::nullopt;
+}
+
+std::vector<std::string> ThreadNames(pid_t pid) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> OpenFiles(pid_t pid) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code link_error;
+        const auto target = std::filesystem::read_symlink(fd.path(), link_error);
+        if (!link_error)
+            files.push_back(target.string());
+    }
+    return files;
+}
+
+} // namespace harness

@@ -1,0 +1,380 @@
+#include "x_client.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace harness {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Windows vanish while the tests look at them; Xlib's default handler would end the test process.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+struct XFreeDeleter {
+    void operator()(void* p) const {
+        if (p != nullptr)
+            XFree(p);
+    }
+};
+
+std::optional<std::string> Utf8Property(Display* display, Window window, const char* name) {
+    const Atom property = XInternAtom(display, name, False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, utf8, &type, &format, &items, &after,
+                           &data) != Success)
+        return std::nullopt;
+    std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+    if (type != utf8 || format != 8 || data == nullptr)
+        return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(data), items);
+}
+
+std::optional<Window> WindowProperty(Display* display, Window window, const char* name) {
+    const Atom property = XInternAtom(display, name, False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &items, &after,
+                           &data) != Success)
+        return std::nullopt;
+    std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+    if (type != XA_WINDOW || format != 32 || items != 1 || data == nullptr)
+        return std::nullopt;
+    // Xlib hands 32-bit items over as longs.
+    long value = 0;
+    std::memcpy(&value, data, sizeof value);
+    return static_cast<Window>(value);
+}
+
+std::optional<std::string> WmName(Display* display, Window window) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) == 0 || name == nullptr)
+        return std::nullopt;
+    std::unique_ptr<char, XFreeDeleter> owned(name);
+    return std::string(name);
+}
+
+int ShiftOf(unsigned long mask) {
+    return mask == 0 ? 0 : std::countr_zero(mask);
+}
+
+std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    const unsigned long value = (pixel & mask) >> ShiftOf(mask);
+    const unsigned long max = mask >> ShiftOf(mask);
+    return static_cast<std::uint8_t>(value * 255 / max);
+}
+
+} // namespace
+
+XClient::XClient(const std::string& display_name) {
+    XSetErrorHandler(IgnoreXError);
+    display_ = XOpenDisplay(display_name.c_str());
+    if (display_ == nullptr)
+        throw std::runtime_error("cannot open X display " + display_name);
+    int event_base = 0;
+    int error_base = 0;
+    int major = 0;
+    int minor = 0;
+    if (XTestQueryExtension(display_, &event_base, &error_base, &major, &minor) == 0) {
+        XCloseDisplay(display_);
+        throw std::runtime_error("X display " + display_name + " has no XTest extension");
+    }
+}
+
+XClient::~XClient() {
+    if (display_ != nullptr)
+        XCloseDisplay(display_);
+}
+
+Size XClient::ScreenSize() const {
+    const int screen = DefaultScreen(display_);
+    return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+}
+
+std::string XClient::WindowTitle(WindowId window) {
+    if (auto name = Utf8Property(display_, window, "_NET_WM_NAME"))
+        return *name;
+    return WmName(display_, window).value_or("");
+}
+
+XClient::WindowClass XClient::ClassOf(WindowId window) {
+    XClassHint hint{nullptr, nullptr};
+    if (XGetClassHint(display_, window, &hint) == 0)
+        return {};
+    std::unique_ptr<char, XFreeDeleter> name(hint.res_name);
+    std::unique_ptr<char, XFreeDeleter> class_name(hint.res_class);
+    return {name ? name.get() : "", class_name ? class_name.get() : ""};
+}
+
+std::optional<std::string> XClient::WindowManagerName() {
+    // A window manager that manages the screen names a window of its own on the root, and the same
+    // window on itself, so a property left behind by one that has gone does not count.
+    const auto check = WindowProperty(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK");
+    if (!check || WindowProperty(display_, *check, "_NET_SUPPORTING_WM_CHECK") != check)
+        return std::nullopt;
+    return Utf8Property(display_, *check, "_NET_WM_NAME").value_or("");
+}
+
+std::vector<XClient::TitledWindow> XClient::TitledWindows(bool viewable_only) {
+    std::vector<TitledWindow> result;
+    std::vector<std::pair<Window, int>> pending{{DefaultRootWindow(display_), 0}};
+    while (!pending.empty()) {
+        const auto [parent, depth] = pending.back();
+        pending.pop_back();
+        Window root = 0;
+        Window parent_of_parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, parent, &root, &parent_of_parent, &children, &count) == 0)
+            continue;
+        std::unique_ptr<Window, XFreeDeleter> owned(children);
+        for (unsigned i = 0; i < count; ++i) {
+            const Window child = children[i];
+            std::string title = WindowTitle(child);
+            if (!title.empty() && (!viewable_only || Viewable(child)))
+                result.push_back({child, std::move(title)});
+            else if (depth < 1)
+                pending.push_back({child, depth + 1});
+        }
+    }
+    return result;
+}
+
+std::vector<WindowId> XClient::WindowsTitled(std::string_view title, bool viewable_only) {
+    std::vector<WindowId> result;
+    for (const auto& w : TitledWindows(viewable_only))
+        if (w.title == title)
+            result.push_back(w.window);
+    return result;
+}
+
+std::optional<WindowId> XClient::WaitForWindow(std::string_view title, std::chrono::milliseconds timeout) {
+    return WaitForNewWindow(title, {}, timeout);
+}
+
+std::optional<WindowId> XClient::WaitForNewWindow(std::string_view title, const std::vector<WindowId>& known,
+                                                  std::chrono::milliseconds timeout) {
+    auto seen = PollUntil(
+        [&]() -> std::optional<WindowId> {
+            for (const WindowId w : WindowsTitled(title))
+                if (std::find(known.begin(), known.end(), w) == known.end())
+                    return w;
+            return std::nullopt;
+        },
+        [](const std::optional<WindowId>& w) { return w.has_value(); }, timeout);
+    return seen.last;
+}
+
+bool XClient::WaitUntilGone(WindowId window, std::chrono::milliseconds timeout) {
+    return PollUntil([&] { return Viewable(window); }, [](bool viewable) { return !viewable; }, timeout)
+        .satisfied;
+}
+
+bool XClient::Exists(WindowId window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) != 0;
+}
+
+bool XClient::Viewable(WindowId window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, window, &attributes) == 0)
+        return false;
+    return attributes.map_state == IsViewable;
+}
+
+std::optional<Rect> XClient::WindowRect(WindowId window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, window, &attributes) == 0)
+        return std::nullopt;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child) == 0)
+        return std::nullopt;
+    return Rect{x, y, attributes.width, attributes.height};
+}
+
+namespace {
+
+std::vector<long> LongProperty(Display* display, Window window, std::string_view property, Atom type) {
+    const Atom name = XInternAtom(display, std::string(property).c_str(), False);
+    Atom actual_type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actual_type, &format, &count,
+                           &remaining, &data) == Success &&
+        data != nullptr && actual_type == type && format == 32) {
+        const auto* items = reinterpret_cast<const long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+} // namespace
+
+std::vector<std::string> XClient::AtomProperty(WindowId window, std::string_view property) {
+    std::vector<std::string> names;
+    for (const long atom :
+         LongProperty(display_, window ? window : DefaultRootWindow(display_), property, XA_ATOM)) {
+        char* name = XGetAtomName(display_, static_cast<Atom>(atom));
+        if (name != nullptr) {
+            names.emplace_back(name);
+            XFree(name);
+        }
+    }
+    return names;
+}
+
+std::vector<long> XClient::CardinalProperty(WindowId window, std::string_view property) {
+    return LongProperty(display_, window ? window : DefaultRootWindow(display_), property, XA_CARDINAL);
+}
+
+Picture XClient::CaptureScreen() {
+    const Size s = ScreenSize();
+    return Capture({0, 0, s.width, s.height});
+}
+
+Picture XClient::Capture(const Rect& area) {
+    const Size s = ScreenSize();
+    const Rect clipped = area.Intersection({0, 0, s.width, s.height});
+    if (clipped.Empty())
+        return {};
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), clipped.x, clipped.y,
+                              static_cast<unsigned>(clipped.width), static_cast<unsigned>(clipped.height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr)
+        throw std::runtime_error("XGetImage failed");
+    Picture picture(clipped.width, clipped.height);
+    const bool common_layout = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                               image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
+                               image->blue_mask == 0xff;
+    for (int y = 0; y < clipped.height; ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(image->data) +
+                          static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+        for (int x = 0; x < clipped.width; ++x) {
+            if (common_layout) {
+                const unsigned char* p = row + 4 * x;
+                picture.Set(x, y, {p[2], p[1], p[0]});
+            } else {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                picture.Set(x, y,
+                            {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+                             Channel(pixel, image->blue_mask)});
+            }
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+Picture XClient::CaptureWindow(WindowId window) {
+    const auto rect = WindowRect(window);
+    if (!rect)
+        throw std::runtime_error("window " + std::to_string(window) + " no longer exists");
+    return Capture(*rect);
+}
+
+Observation<Picture> XClient::WaitForScreen(const std::function<bool(const Picture&)>& condition,
+                                            std::chrono::milliseconds timeout) {
+    return PollUntil([this] { return CaptureScreen(); }, condition, timeout, 30ms);
+}
+
+void XClient::MovePointer(Point to) {
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), to.x, to.y, CurrentTime);
+    Sync();
+}
+
+Point XClient::PointerPosition() {
+    Window root = 0;
+    Window child = 0;
+    int root_x = 0;
+    int root_y = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &root_x, &root_y, &x, &y, &mask);
+    return {root_x, root_y};
+}
+
+void XClient::Press(MouseButton button) {
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+    Sync();
+}
+
+void XClient::Release(MouseButton button) {
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+    Sync();
+}
+
+void XClient::Click(Point at, MouseButton button, std::chrono::milliseconds hold) {
+    MovePointer(at);
+    std::this_thread::sleep_for(10ms);
+    Press(button);
+    std::this_thread::sleep_for(hold);
+    Release(button);
+}
+
+void XClient::DoubleClick(Point at, MouseButton button) {
+    Click(at, button, 20ms);
+    std::this_thread::sleep_for(40ms);
+    Click(at, button, 20ms);
+}
+
+unsigned XClient::Keycode(std::string_view keysym_name) {
+    const std::string name(keysym_name);
+    const KeySym keysym = XStringToKeysym(name.c_str());
+    if (keysym == NoSymbol)
+        throw std::invalid_argument("unknown keysym \"" + name + "\"");
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    if (code == 0)
+        throw std::invalid_argument("no key produces keysym \"" + name + "\"");
+    return code;
+}
+
+void XClient::KeyDown(std::string_view keysym_name) {
+    XTestFakeKeyEvent(display_, Keycode(keysym_name), True, CurrentTime);
+    Sync();
+}
+
+void XClient::KeyUp(std::string_view keysym_name) {
+    XTestFakeKeyEvent(display_, Keycode(keysym_name), False, CurrentTime);
+    Sync();
+}
+
+void XClient::PressKey(std::string_view keysym_name) {
+    KeyDown(keysym_name);
+    std::this_thread::sleep_for(30ms);
+    KeyUp(keysym_name);
+}
+
+void XClient::Sync() {
+    XSync(display_, False);
+}
+
+} // namespace harness

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "geometry.h"
+#include "picture.h"
+#include "polling.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _XDisplay; // Xlib's Display; Xlib's macros (None, Bool, Status) stay out of the tests
+
+namespace harness {
+
+using WindowId = unsigned long;
+
+enum class MouseButton : unsigned { left = 1, middle = 2, right = 3, wheel_up = 4, wheel_down = 5 };
+
+// A test's connection to the X server: it finds windows, reads the screen, and acts as the
+// player's mouse and keyboard through XTest.
+class XClient {
+public:
+    // Throws std::runtime_error when the display cannot be opened or lacks XTest.
+    explicit XClient(const std::string& display_name);
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+    ~XClient();
+
+    Size ScreenSize() const;
+
+    struct TitledWindow {
+        WindowId window = 0;
+        std::string title;
+    };
+    // Top-level windows with a title (WM_NAME or _NET_WM_NAME): children of the root, and their
+    // children for reparenting window managers.
+    std::vector<TitledWindow> TitledWindows(bool viewable_only = true);
+    std::vector<WindowId> WindowsTitled(std::string_view title, bool viewable_only = true);
+    int WindowCount(std::string_view title) { return static_cast<int>(WindowsTitled(title).size()); }
+    std::optional<WindowId> WaitForWindow(std::string_view title, std::chrono::milliseconds timeout);
+    // Waits until a viewable window titled `title` exists that is not in `known`.
+    std::optional<WindowId> WaitForNewWindow(std::string_view title, const std::vector<WindowId>& known,
+                                             std::chrono::milliseconds timeout);
+    bool WaitUntilGone(WindowId window, std::chrono::milliseconds timeout);
+
+    std::string WindowTitle(WindowId window);
+    struct WindowClass {
+        std::string instance;   // WM_CLASS, first part
+        std::string class_name; // WM_CLASS, second part
+    };
+    // Empty parts when the window has no WM_CLASS.
+    WindowClass ClassOf(WindowId window);
+    // The name of the EWMH window manager that manages the screen (_NET_SUPPORTING_WM_CHECK, both
+    // ways); nullopt while there is none.
+    std::optional<std::string> WindowManagerName();
+    bool Exists(WindowId window);
+    bool Viewable(WindowId window);
+    // In root (screen) coordinates; nullopt when the window no longer exists.
+    std::optional<Rect> WindowRect(WindowId window);
+    // A property of a window (the root window when `window` is 0) holding atoms, by their names, or
+    // 32-bit numbers; empty when it is not set.
+    std::vector<std::string> AtomProperty(WindowId window, std::string_view property);
+    std::vector<long> CardinalProperty(WindowId window, std::string_view property);
+
+    Picture CaptureScreen();
+    Picture Capture(const Rect& area); // clipped to the screen
+    // What the player sees of the window: its rectangle on the screen, overlapping windows included.
+    Picture CaptureWindow(WindowId window);
+    Observation<Picture> WaitForScreen(const std::function<bool(const Picture&)>& condition,
+                                       std::chrono::milliseconds timeout);
+
+    void MovePointer(Point to);
+    Point PointerPosition();
+    void Press(MouseButton button);
+    void Release(MouseButton button);
+    void Click(Point at, MouseButton button = MouseButton::left,
+               std::chrono::milliseconds hold = std::chrono::milliseconds(40));
+    void DoubleClick(Point at, MouseButton button = MouseButton::left);
+    // Presses and releases the key named like an X keysym: "Return", "Escape", "space", "a".
+    void PressKey(std::string_view keysym_name);
+    void KeyDown(std::string_view keysym_name);
+    void KeyUp(std::string_view keysym_name);
+
+    // Waits until the server has handled every request sent so far.
+    void Sync();
+
+private:
+    unsigned Keycode(std::string_view keysym_name);
+
+    _XDisplay* display_ = nullptr;
+};
+
+} // namespace harness
