@@ -80,6 +80,9 @@ void TApplication::Initialize() {
                                 "XDG_RUNTIME_DIR) muss gesetzt sein");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
+    // Before SDL's video starts: SDL keeps the error handler it finds and puts it back before it closes
+    // its connections, which is when a late wake-up error arrives.
+    IgnoreWakeupsOfClosedWindows();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw EDisplayError(
             std::string("Der Bildschirm kann nicht geöffnet werden (DISPLAY oder WAYLAND_DISPLAY prüfen): ") +
@@ -92,10 +95,8 @@ void TApplication::Initialize() {
         throw EDisplayError(
             "Der Bildschirm kann nicht geöffnet werden (DISPLAY oder WAYLAND_DISPLAY prüfen)");
     }
-    if (driver == "x11") {
+    if (driver == "x11")
         EndWhenTheDisplayIsLost(ModuleName());
-        IgnoreWakeupsOfClosedWindows();
-    }
     if (TTF_Init() != 0)
         throw Exception(std::string("Die Schriften können nicht geladen werden: ") + TTF_GetError());
     state_->fontsStarted = true;
