@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
 #include <thread>
 
 namespace e2e {
@@ -71,19 +72,23 @@ TEST_F(PlayerGame, NoseThenBallThenTenMissesEndTheGame) {
     const PluffelLayout& layout = session_.Layout();
 
     session_.PressNewGame();
-    // The labels turn from "." to "0" when the game starts; read both from one screenshot taken
-    // then, before the first jump can count a miss.
+    // The labels turn from "." to "0" when the game starts, each shown as soon as it is painted;
+    // both must read "0" on one screenshot before the first jump can count a miss.
+    struct Labels {
+        std::string points, missed;
+        Picture screen;
+    };
     const auto started = PollUntil(
         [&] {
-            const Picture s = x.CaptureScreen();
-            return std::pair{session_.ReadPoints(s), s};
+            Picture s = x.CaptureScreen();
+            return Labels{session_.ReadPoints(s), session_.ReadMissed(s), std::move(s)};
         },
-        [](const auto& seen) { return seen.first == "0"; }, 5s, 1ms);
-    session_.Save(started.last.second, "game_started");
-    ASSERT_TRUE(started.satisfied) << "expected points \"0\" after pressing \"Neues Spiel \", got \""
-                                   << started.last.first << "\"; " << session_.Diagnostics();
-    EXPECT_EQ(session_.ReadMissed(started.last.second), "0") << "expected missed \"0\" at the start";
-    EXPECT_FALSE(session_.StartPanelShown(started.last.second)) << "the start panel should disappear";
+        [](const Labels& seen) { return seen.points == "0" && seen.missed == "0"; }, 5s, 1ms);
+    session_.Save(started.last.screen, "game_started");
+    ASSERT_TRUE(started.satisfied)
+        << "expected points and missed \"0\" after pressing \"Neues Spiel \", got \"" << started.last.points
+        << "\" and \"" << started.last.missed << "\"; " << session_.Diagnostics();
+    EXPECT_FALSE(session_.StartPanelShown(started.last.screen)) << "the start panel should disappear";
     const auto first = session_.WaitForTargetAtNewPlace(std::nullopt, 5s);
     ASSERT_TRUE(first.has_value()) << "expected the target face after the start; " << session_.Diagnostics();
     EXPECT_EQ(first->target.kind, FaceKind::normal);
