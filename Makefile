@@ -48,9 +48,9 @@ test-sanitized: deps-test
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -L 'unit|sanitized'
 
 # The media tests under ThreadSanitizer, with the audio thread rendering while the window thread
-# plays, stops and rewinds.
+# plays, stops and rewinds, and the sound font loading on a thread of its own.
 BUILD_TSAN ?= build-tsan
-MEDIA_TESTS = MediaPlayerTest.*:GameMusicTest.*:*NotifyRulesTest.*:*OpenFailureTest.*:*SequencerExtensionTest.*:*SilentOutputTest.*:*MusicFileReplaced.*
+MEDIA_TESTS = MediaPlayerTest.*:GameMusicTest.*:*NotifyRulesTest.*:*OpenFailureTest.*:*SequencerExtensionTest.*:*SilentOutputTest.*:*MusicFileReplaced.*:SoundFontLoading.*:*DamagedSoundFont.*
 test-threads: deps-test
 	@cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_SANITIZE=thread $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target unit_tests

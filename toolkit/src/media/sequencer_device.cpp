@@ -2,6 +2,8 @@
 
 #include "fluid_process_setup.h"
 #include "media_error.h"
+#include "piece_presets.h"
+#include "soundfont_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,32 +43,50 @@ SequencerDevice::SequencerDevice(MidiFile file, const std::filesystem::path& sou
     // notice would never let the message loop rest.
     if (file_.lengthTicks == 0)
         throw MediaError("Die MIDI-Datei dauert 0 ms, da gibt es nichts abzuspielen");
+    CheckSoundFontFile(soundFont);
     PrepareFluidSynthProcess();
     output_ = std::make_unique<AudioOutput>();
+    output_->Start(*this);
+    loading_ = std::thread([this, soundFont] { Load(soundFont); });
+}
+
+// Samples load when a preset is selected and go when no channel selects it any more, which in the player
+// happens on the audio thread: the piece's presets are pinned, and with them all the samples it sounds.
+void SequencerDevice::Load(const std::filesystem::path& soundFont) {
     settings_.reset(new_fluid_settings());
     if (!settings_)
-        throw MediaError("Der Synthesizer kann nicht eingerichtet werden");
+        return;
     fluid_settings_setnum(settings_.get(), "synth.sample-rate", AudioOutput::kSampleRate);
     // A game tune has a handful of voices: more cores only add threads.
     fluid_settings_setint(settings_.get(), "synth.cpu-cores", 1);
+    fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 1);
     synth_.reset(new_fluid_synth(settings_.get()));
     if (!synth_)
-        throw MediaError("Der Synthesizer kann nicht gestartet werden");
-    if (fluid_synth_sfload(synth_.get(), soundFont.c_str(), 1) == FLUID_FAILED)
-        throw MediaError("Die SoundFont-Datei kann nicht geladen werden: " + soundFont.string());
-    LoadPlayer();
-    if (!player_)
-        throw MediaError("Der MIDI-Spieler kann nicht angelegt werden");
-    output_->Start(*this);
+        return;
+    if (fluid_sfloader_t* loader = NewCountingSoundFontLoader(settings_.get()))
+        fluid_synth_add_sfloader(synth_.get(), loader);
+    const int font = fluid_synth_sfload(synth_.get(), soundFont.c_str(), 1);
+    if (font == FLUID_FAILED)
+        return;
+    for (const auto& [bank, program] : PiecePresets(file_))
+        fluid_synth_pin_preset(synth_.get(), font, bank, program);
+    player_ = NewPlayer();
+}
+
+void SequencerDevice::FinishLoading() {
+    if (loading_.joinable())
+        loading_.join();
 }
 
 SequencerDevice::~SequencerDevice() {
+    FinishLoading();
     const AudioOutput::Lock lock(*output_);
     Complete(Completion::Aborted);
     HaltPlayer();
 }
 
 void SequencerDevice::Play(bool notify) {
+    FinishLoading();
     if (StartPlayer(notify))
         output_->SetRunning(true);
 }
@@ -94,6 +114,7 @@ bool SequencerDevice::StartPlayer(bool notify) {
 }
 
 void SequencerDevice::Stop() {
+    FinishLoading();
     {
         const AudioOutput::Lock lock(*output_);
         Complete(Completion::Aborted);
@@ -104,9 +125,12 @@ void SequencerDevice::Stop() {
 }
 
 void SequencerDevice::SeekToStart() {
+    FinishLoading();
     const AudioOutput::Lock lock(*output_);
     Complete(Completion::Aborted);
     HaltPlayer();
+    if (!synth_)
+        return;
     // A player of its own for every pass: one that has run to its end would read the piece anew on the
     // audio thread and start from a tick of its own choosing. Controllers left set by the end of the
     // piece would colour the next pass.
@@ -153,13 +177,18 @@ int SequencerDevice::OnTick(void* device, int tick) {
 void SequencerDevice::LoadPlayer() {
     player_.reset();
     tick_ = 0;
-    player_.reset(new_fluid_player(synth_.get()));
-    if (!player_)
-        return;
-    fluid_player_set_tick_callback(player_.get(), &SequencerDevice::OnTick, this);
+    player_ = NewPlayer();
+}
+
+std::unique_ptr<fluid_player_t, SequencerDevice::FluidDeleter> SequencerDevice::NewPlayer() {
+    std::unique_ptr<fluid_player_t, FluidDeleter> player(new_fluid_player(synth_.get()));
+    if (!player)
+        return player;
+    fluid_player_set_tick_callback(player.get(), &SequencerDevice::OnTick, this);
     // The clean copy, never the file: FluidSynth reads it on the audio thread at the first block played.
-    if (fluid_player_add_mem(player_.get(), file_.smf.data(), file_.smf.size()) != FLUID_OK)
-        player_.reset();
+    if (fluid_player_add_mem(player.get(), file_.smf.data(), file_.smf.size()) != FLUID_OK)
+        player.reset();
+    return player;
 }
 
 void SequencerDevice::HaltPlayer() {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fluidsynth/types.h>
 #include <memory>
+#include <thread>
 
 namespace toolkit::media {
 
@@ -19,10 +20,15 @@ namespace toolkit::media {
 //
 // The end is the tick of the file's last End of Track, seen by the player's tick callback within one
 // 64-frame step: the player's own end comes seconds late, or never while a note hangs.
+//
+// The sound font loads on a thread of its own while the window is built and shown; the first command
+// that needs the synthesizer waits for it. Only the samples of the presets the piece selects are read,
+// all of them on that thread, so that the audio thread never reads the file.
 class SequencerDevice final : public MediaDevice, private AudioSource {
 public:
-    // Throws MediaError for a piece of no length, or when the output, the synthesizer or the sound font
-    // cannot be set up.
+    // Throws MediaError for a piece of no length, for a sound font that is not a whole SoundFont 2 file,
+    // or when the output cannot be set up. A synthesizer that cannot be set up later leaves the piece
+    // silent: every play ends at once with a failure notice.
     SequencerDevice(MidiFile file, const std::filesystem::path& soundFont, CompletionSink sink);
     ~SequencerDevice() override;
 
@@ -44,6 +50,11 @@ private:
     void Render(float* frames, int frameCount) override;
     static int OnTick(void* device, int tick);
 
+    // On the loading thread: the synthesizer, the sound font's presets for the piece, the first player.
+    void Load(const std::filesystem::path& soundFont);
+    void FinishLoading();
+    std::unique_ptr<fluid_player_t, FluidDeleter> NewPlayer();
+
     // These run under the output's lock.
     void LoadPlayer();
     // Starts the player under the lock; false when there is nothing to play.
@@ -60,6 +71,8 @@ private:
     std::unique_ptr<fluid_player_t, FluidDeleter> player_;
     // Declared last so that it goes first: no block is rendered once the synthesizer starts to go.
     std::unique_ptr<AudioOutput> output_;
+    // Writes the three above; joined before anything else reads them.
+    std::thread loading_;
 
     // Shared with the audio thread, under the output's lock.
     bool playing_ = false;

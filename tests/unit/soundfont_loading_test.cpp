@@ -1,0 +1,121 @@
+#include "media/media_error.h"
+#include "midi/midi_file.h"
+#include "media/sequencer_device.h"
+#include "media/soundfont_file.h"
+#include "media/soundfont_lookup.h"
+#include "media_fixtures.h"
+#include "toolkit/media_player.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace media_fixtures;
+using namespace std::chrono_literals;
+using toolkit::media::MediaError;
+
+constexpr float kAudible = 1e-3f;
+
+Bytes FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> chars{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Bytes bytes(chars.size());
+    std::transform(chars.begin(), chars.end(), bytes.begin(),
+                   [](char c) { return static_cast<std::byte>(c); });
+    return bytes;
+}
+
+struct DamagedFont {
+    std::string name;
+    std::function<Bytes(const Bytes& font)> damage;
+    std::string saying;
+    friend std::ostream& operator<<(std::ostream& out, const DamagedFont& font) { return out << font.name; }
+};
+
+const DamagedFont kDamagedFonts[] = {
+    {"Empty", [](const Bytes&) { return Bytes{}; }, "keine SoundFont-Datei"},
+    {"Text", [](const Bytes&) { return Bytes(40, std::byte{'x'}); }, "keine SoundFont-Datei"},
+    {"WaveFile",
+     [](const Bytes& font) {
+         Bytes wave(font.begin(), font.begin() + 4096);
+         const char form[] = "WAVE";
+         std::copy(form, form + 4, reinterpret_cast<char*>(wave.data() + 8));
+         return wave;
+     },
+     "keine SoundFont-Datei"},
+    {"CutShort", [](const Bytes& font) { return Bytes(font.begin(), font.begin() + font.size() / 2); },
+     "unvollständig"},
+    {"Overlong",
+     [](const Bytes& font) {
+         Bytes longer = font;
+         longer.resize(font.size() + 100);
+         return longer;
+     },
+     "unvollständig"},
+};
+
+class DamagedSoundFont : public testing::TestWithParam<DamagedFont> {};
+
+// What can go wrong with the sound font goes wrong while the device opens, before the window is shown,
+// not later on the thread that loads it.
+TEST_P(DamagedSoundFont, FailsWhileTheDeviceOpens) {
+    TempFolder folder;
+    const auto font = folder / "kaputt.sf2";
+    WriteFile(font, GetParam().damage(FileBytes(toolkit::media::FindSoundFont())));
+    EXPECT_THROW(
+        {
+            try {
+                toolkit::media::CheckSoundFontFile(font);
+            } catch (const MediaError& error) {
+                EXPECT_NE(std::string(error.what()).find(GetParam().saying), std::string::npos)
+                    << error.what();
+                EXPECT_NE(std::string(error.what()).find(font.string()), std::string::npos) << error.what();
+                throw;
+            }
+        },
+        MediaError);
+    const auto piece = folder / "stueck.mid";
+    WriteFile(piece, Melody(4, 50));
+    EXPECT_THROW(toolkit::media::SequencerDevice(toolkit::media::ReadMidiFile(piece), font,
+                                                 [](toolkit::media::Completion) {}),
+                 MediaError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, DamagedSoundFont, testing::ValuesIn(kDamagedFonts),
+                         [](const auto& font) { return font.param.name; });
+
+TEST(SoundFontLoading, TheSystemsFontIsWhole) {
+    EXPECT_NO_THROW(toolkit::media::CheckSoundFontFile(toolkit::media::FindSoundFont()));
+}
+
+// The samples of the presets the piece selects are loaded before its first play returns: the audio
+// thread never reads the sound font, however the piece changes programs and banks.
+TEST(SoundFontLoading, TheGamesTuneSoundsWithoutReadingTheFontWhilePlaying) {
+    TempFolder folder;
+    const auto capture = folder / "ton.raw";
+    const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    const ScopedEnv file("SDL_DISKAUDIOFILE", capture.string());
+    const ScopedEnv pace("SDL_DISKAUDIODELAY", "0");
+    toolkit::TMediaPlayer player(nullptr);
+    bool ended = false;
+    player.OnNotify = [&](toolkit::TComponent*) { ended = true; };
+    player.SetFileName(PLUFFEL_MUSIC_FILE);
+    player.Open();
+    player.Play();
+    const int opensBeforePlaying = toolkit::media::SoundFontFileOpens();
+    ASSERT_TRUE(PumpUntil([&] { return ended; }, 120s));
+    EXPECT_EQ(player.NotifyValue(), toolkit::TMPNotifyValues::nvSuccessful);
+    EXPECT_EQ(toolkit::media::SoundFontFileOpens(), opensBeforePlaying);
+    player.Close();
+    const auto pcm = ReadPcm(capture);
+    EXPECT_GT(Peak(pcm, 0, pcm.size() / kChannels), kAudible);
+}
+
+} // namespace
