@@ -1,11 +1,15 @@
 // `make bench`: the game against the floor program, each run under an Xvfb of its own, alternating the two
 // programs run by run, and the medians with their spread as a table, a CSV file and a plot.
 //
-//   pluffel_bench --game FILE --floor FILE --face BMP --hit-face BMP --out FOLDER [--runs N] [--profile
-//   FOLDER]
+//   pluffel_bench --game FILE --floor FILE --bare FILE --face BMP --hit-face BMP --out FOLDER [--runs N]
+//   [--profile FOLDER]
+//
+// The bare window program (--bare) is timed to its first frame three times a run: the physical limit
+// the game's start-up is set against.
 //
 // With --profile, one more run of each program follows, not counted, with perf recording both CPU
 // windows into FOLDER/<program>_<idle|playing>.perf.data.
+#include "bare_window_run.h"
 #include "face_finder.h"
 #include "isolated_run.h"
 #include "report.h"
@@ -27,10 +31,12 @@ namespace {
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 constexpr int kAttempts = 3;
+constexpr int kBareStartsPerRun = 3;
 
 struct Options {
     bench::ProgramUnderTest game{"game", "", "TForm1::Timer1Timer("};
     bench::ProgramUnderTest floor{"floor", "", "floor_program::Scene::Tick("};
+    std::string bare;
     std::string face;
     std::string hitFace;
     std::filesystem::path out;
@@ -45,6 +51,7 @@ Options ParseOptions(int argc, char** argv) {
         values[argv[i]] = argv[i + 1];
     options.game.executable = values["--game"];
     options.floor.executable = values["--floor"];
+    options.bare = values["--bare"];
     options.face = values["--face"];
     options.hitFace = values["--hit-face"];
     options.out = values["--out"];
@@ -52,10 +59,12 @@ Options ParseOptions(int argc, char** argv) {
     if (values.contains("--runs"))
         options.runs = std::stoi(values["--runs"]);
     if (argc % 2 == 0 || options.game.executable.empty() || options.floor.executable.empty() ||
-        options.face.empty() || options.hitFace.empty() || options.out.empty() || options.runs < 1)
-        throw std::runtime_error(
-            "usage: pluffel_bench --game FILE --floor FILE --face BMP --hit-face BMP --out FOLDER [--runs N] "
-            "[--profile FOLDER]");
+        options.bare.empty() || options.face.empty() || options.hitFace.empty() || options.out.empty() ||
+        options.runs < 1)
+        throw std::runtime_error("usage: pluffel_bench --game FILE --floor FILE --bare FILE --face BMP "
+                                 "--hit-face BMP --out FOLDER "
+                                 "[--runs N] "
+                                 "[--profile FOLDER]");
     return options;
 }
 
@@ -119,7 +128,12 @@ int main(int argc, char** argv) {
 
         std::vector<bench::RunResult> game;
         std::vector<bench::RunResult> floor;
+        std::vector<double> bare;
         for (int run = 0; run < options.runs; ++run) {
+            for (int time = 0; time < kBareStartsPerRun; ++time)
+                if (const auto startup =
+                        bench::BareWindowStartupMs(options.bare, kScreenWidth, kScreenHeight))
+                    bare.push_back(*startup);
             // Each program goes first every other run, so that a slow drift of the machine hits both alike.
             for (const bool gameNow : run % 2 == 0 ? std::vector{false, true} : std::vector{true, false}) {
                 const auto& program = gameNow ? options.game : options.floor;
@@ -139,7 +153,7 @@ int main(int argc, char** argv) {
                           << std::endl;
         }
 
-        const auto rows = bench::Summarise(game, floor, settings.tickIntervalMs);
+        const auto rows = bench::Summarise(game, floor, bare, settings.tickIntervalMs);
         std::ostringstream table;
         table << "Pluffel benchmark: game (" << options.game.executable << ") against the floor program, "
               << options.runs << " runs each, alternating, Xvfb " << kScreenWidth << "x" << kScreenHeight
@@ -153,7 +167,8 @@ int main(int argc, char** argv) {
             presses[0] += run.pressToPictureMs.size();
         for (const auto& run : floor)
             presses[1] += run.pressToPictureMs.size();
-        table << "\nPresses timed: game " << presses[0] << ", floor " << presses[1] << ".\n";
+        table << "\nPresses timed: game " << presses[0] << ", floor " << presses[1]
+              << ". Bare window starts timed: " << bare.size() << ".\n";
         for (const auto* runs : {&game, &floor})
             for (std::size_t run = 0; run < runs->size(); ++run)
                 for (const std::string& problem : (*runs)[run].problems)

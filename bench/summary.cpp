@@ -47,7 +47,7 @@ std::optional<double> Total(const std::optional<CpuShare>& share) {
 } // namespace
 
 std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::vector<RunResult>& floor,
-                                 double tickIntervalMs) {
+                                 const std::vector<double>& bareStartupMs, double tickIntervalMs) {
     const double meanTolerance = tickIntervalMs * 0.0005;
     std::vector<FigureRow> rows;
     const auto add = [&](std::string name, std::string unit, const Pick& pick, const GoalTest& goal,
@@ -55,8 +55,20 @@ std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::
         rows.push_back(Row(std::move(name), std::move(unit), game, floor, pick, goal, ratio));
     };
     add(
-        "start-up: exec to first frame", "ms", [](const RunResult& r) { return r.startupMs; },
+        "start-up: exec to the complete start panel", "ms", [](const RunResult& r) { return r.startupMs; },
         RatioAtMost(1.2, "<= 1.2"), true);
+    {
+        FigureRow bare = Row(
+            "start-up against the bare window (floor column: bare window)", "ms", game, {},
+            [](const RunResult& r) { return r.startupMs; }, NoGoal(), false);
+        bare.floor = SpreadOf(bareStartupMs);
+        bare.goal = "ratio <= 2.5";
+        if (bare.game && bare.floor && bare.floor->median > 0) {
+            bare.ratio = bare.game->median / bare.floor->median;
+            bare.met = *bare.ratio <= 2.5;
+        }
+        rows.push_back(std::move(bare));
+    }
     add(
         "map events of the window", "count",
         [](const RunResult& r) { return r.startupMs ? std::optional<double>(r.mapEvents) : std::nullopt; },
@@ -91,7 +103,9 @@ std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::
         NoGoal(), false);
     add(
         "peak memory (VmHWM)", "MB", [](const RunResult& r) { return r.peakMemoryMb; },
-        RatioAtMost(1.2, "<= 1.2"), true);
+        {"ratio <= 1.1, game < 36 MB",
+         [](const FigureRow& row) { return *row.ratio <= 1.1 && row.game->median < 36; }},
+        true);
     add(
         "tick period: mean of 400", "ms",
         [](const RunResult& r) {

@@ -28,7 +28,9 @@ struct GoalTest {
     std::function<bool(const FigureRow&)> met;
 };
 
+// bareStartupMs: the start-ups of the bare window program, the stack's physical limit; the game's
+// start-up is set against them in a row of its own, whose floor column holds them.
 std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::vector<RunResult>& floor,
-                                 double tickIntervalMs);
+                                 const std::vector<double>& bareStartupMs, double tickIntervalMs);
 
 } // namespace bench

@@ -1,7 +1,8 @@
-// The floor: the least a program on our stack needs to do Pluffel's job (a full-screen window on SDL's
-// software path, the start panel, the faces, the ball and the labels redrawn on a 50 ms grid, the tune on
-// FluidSynth), with no game rules, no layout and no toolkit. It is the one program outside toolkit/ that
-// includes SDL, SDL_ttf and FluidSynth directly, on purpose: `make bench` measures the game against it.
+// The floor: the least a program on our stack needs to do Pluffel's job (a window covering the screen on
+// SDL's software path, shown on the first pass, the start panel, the faces, the ball and the labels redrawn
+// on a 50 ms grid, the tune on FluidSynth), with no game rules, no layout and no toolkit. It is the one
+// program outside toolkit/ that includes SDL, SDL_ttf and FluidSynth directly, on purpose: `make bench`
+// measures the game against it.
 //
 //   pluffel_floor [--playing] [--tick-log FILE]     (or PLUFFEL_FLOOR_TICK_LOG=FILE)
 //
@@ -107,19 +108,21 @@ public:
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0)
             throw std::runtime_error(SDL_GetError());
-        SDL_DisplayMode desktop{};
-        SDL_GetDesktopDisplayMode(0, &desktop);
-        window_ = SDL_CreateWindow("Pluffel", 0, 0, desktop.w, desktop.h,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // The sound font loads beside the window and the first frame.
+        music_ = std::make_unique<floor_program::Music>(kSoundFont, PLUFFEL_FLOOR_MUSIC_FILE);
+        // The fastest window that covers the screen: borderless at the display's bounds, shown as it is
+        // made. SDL's own full-screen mode waits about 100 ms for a window manager first.
+        SDL_Rect bounds{};
+        SDL_GetDisplayBounds(0, &bounds);
+        window_ = SDL_CreateWindow("Pluffel", bounds.x, bounds.y, bounds.w, bounds.h,
+                                   SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
         if (!window_)
             throw std::runtime_error(SDL_GetError());
+        // The window system maps the window while the pictures and the labels are made.
         scene_ = std::make_unique<floor_program::Scene>(
             floor_program::Scene::Files{PLUFFEL_FLOOR_FACE_NORMAL, PLUFFEL_FLOOR_FACE_HIT,
                                         FontFile("Liberation Sans"), FontFile("Liberation Sans:bold")});
-        SDL_ShowWindow(window_);
         scene_->DrawStartPanel(window_);
-        // After the first frame: a player sees the start panel before the synth has its sound font.
-        music_ = std::make_unique<floor_program::Music>(kSoundFont, PLUFFEL_FLOOR_MUSIC_FILE);
         if (options.playing)
             StartPlaying();
     }

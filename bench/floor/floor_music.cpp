@@ -1,9 +1,13 @@
 #include "floor_music.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <dlfcn.h>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace floor_program {
 
@@ -28,19 +32,82 @@ std::vector<char> ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::uint32_t BigEndian(const std::vector<char>& bytes, std::size_t at, std::size_t count) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < count && at + i < bytes.size(); ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// (bank, program) of each program change in a Standard MIDI File, with the drum bank on channel 10 and
+// the presets a channel starts with.
+std::set<std::pair<int, int>> Presets(const std::vector<char>& smf) {
+    std::set<std::pair<int, int>> presets{{0, 0}, {128, 0}};
+    int banks[16] = {};
+    for (std::size_t chunk = 14; chunk + 8 <= smf.size();) {
+        const std::size_t end = std::min(smf.size(), chunk + 8 + BigEndian(smf, chunk + 4, 4));
+        unsigned char status = 0;
+        for (std::size_t at = chunk + 8; at < end;) {
+            while (at < end && (smf[at++] & 0x80)) // delta time
+                ;
+            if (at >= end)
+                break;
+            if (static_cast<unsigned char>(smf[at]) & 0x80)
+                status = static_cast<unsigned char>(smf[at++]);
+            if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+                at += status == 0xFF ? 1 : 0;
+                std::uint32_t length = 0;
+                while (at < end) {
+                    const auto byte = static_cast<unsigned char>(smf[at++]);
+                    length = length << 7 | (byte & 0x7F);
+                    if (!(byte & 0x80))
+                        break;
+                }
+                at += length;
+                continue;
+            }
+            const int channel = status & 0x0F;
+            const int kind = status & 0xF0;
+            const int first = at < end ? static_cast<unsigned char>(smf[at]) : 0;
+            if (kind == 0xC0) {
+                presets.insert({channel == 9 ? 128 : banks[channel], first});
+                presets.insert({0, first});
+            } else if (kind == 0xB0 && first == 0 && at + 1 < end) {
+                banks[channel] = static_cast<unsigned char>(smf[at + 1]);
+            }
+            at += kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+        }
+        chunk = end;
+    }
+    return presets;
+}
+
 } // namespace
 
 Music::Music(const std::string& soundFont, const std::string& midiFile) : midi_(ReadFile(midiFile)) {
     LimitOpenMpToOneThread();
+    loading_ = std::thread([this, soundFont] { Load(soundFont); });
+}
+
+// Samples load as a preset is selected and go when no channel selects it; pinned, the tune's stay, and
+// the audio thread reads none.
+void Music::Load(const std::string& soundFont) {
     settings_ = new_fluid_settings();
     fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
     fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     synth_ = new_fluid_synth(settings_);
-    if (!synth_ || fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED)
-        throw std::runtime_error("cannot load " + soundFont);
+    const int font = synth_ ? fluid_synth_sfload(synth_, soundFont.c_str(), 1) : FLUID_FAILED;
+    if (font == FLUID_FAILED)
+        return;
+    for (const auto& [bank, program] : Presets(midi_))
+        fluid_synth_pin_preset(synth_, font, bank, program);
+    loaded_ = true;
 }
 
 Music::~Music() {
+    if (loading_.joinable())
+        loading_.join();
     if (device_ != 0)
         SDL_CloseAudioDevice(device_);
     if (player_)
@@ -51,6 +118,10 @@ Music::~Music() {
 }
 
 void Music::Play() {
+    if (loading_.joinable())
+        loading_.join();
+    if (!loaded_)
+        throw std::runtime_error("the sound font did not load");
     if (device_ != 0)
         return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
