@@ -3,6 +3,7 @@
 #include "process_status.h"
 #include "random_player.h"
 #include "score_box_reading.h"
+#include "test_output.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,10 +11,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace e2e {
 using namespace harness;
@@ -22,13 +25,12 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The resident set after the last game may exceed the one after the first by a little and by a share of
+// The heap in use after the last game may exceed the one after the first by a little and by a share of
 // every press between them. Both are taken at the same moment of a game (its score box closed, the
 // start screen back), when everything made on first use (the box's font, its window, the face copies)
-// exists already; between them lie only pages of code and data that a path taken late touches first,
-// and what the heap keeps of freed blocks: runs here measured no growth at all. A leak of more than 100
-// bytes a press fails in a long run; in a minute's run the fixed part decides: about 1 KiB a press.
-constexpr long kMemoryGrowthSlackKib = 192;
+// exists already. A leak of more than 100 bytes a press fails in a long run; in a minute's run (some
+// 200 presses apart) the fixed part decides, at about 400 bytes a press.
+constexpr long kMemoryGrowthSlackKib = 64;
 constexpr long kMemoryGrowthPerPressBytes = 100;
 // The memory check compares the first game with a later one.
 constexpr int kGamesForTheMemoryCheck = 2;
@@ -63,13 +65,34 @@ struct Figures {
     long last_game_kib = 0;
     long first_game_presses = 0;
     long last_game_presses = 0;
+    long first_game_heap = 0;
+    long last_game_heap = 0;
 };
+
+// The program reports the bytes of its heap in use through a probe loaded into it; the sanitizers keep a
+// heap of their own and come first, so under them there is none.
+std::vector<std::string> HeapProbeEnvironment() {
+#ifdef PLUFFEL_E2E_SANITIZED
+    return {};
+#else
+    return {std::string("LD_PRELOAD=") + PLUFFEL_HEAP_PROBE,
+            "PLUFFEL_HEAP_PROBE_FILE=" + (TestOutputDir() / "heap_in_use.txt").string()};
+#endif
+}
+
+std::optional<long> HeapInUse() {
+    std::ifstream in(TestOutputDir() / "heap_in_use.txt");
+    long bytes = 0;
+    if (in >> bytes)
+        return bytes;
+    return std::nullopt;
+}
 
 class Monkey : public testing::Test {
 protected:
     Monkey()
-        : session_(Size{800, 600}), seed_(MonkeySeed()),
-          player_(session_.X(), session_.Layout().screen, seed_) {
+        : session_(GameSessionOptions{.screen = Size{800, 600}, .environment = HeapProbeEnvironment()}),
+          seed_(MonkeySeed()), player_(session_.X(), session_.Layout().screen, seed_) {
         player_.SetNever(session_.Layout().CloseButton().Grown(3));
         player_.SetNoLeft(ExpectedOkArea());
     }
@@ -186,14 +209,17 @@ protected:
         std::this_thread::sleep_for(300ms);
         const auto rss = ResidentKib(pid_);
         ASSERT_TRUE(rss.has_value()) << "the program's /proc entry is gone; " << Context();
+        const long heap = HeapInUse().value_or(0);
         if (figures_.games == 1) {
             figures_.first_game_kib = *rss;
+            figures_.first_game_heap = heap;
             figures_.first_game_presses = player_.Presses();
         }
         figures_.last_game_kib = *rss;
+        figures_.last_game_heap = heap;
         figures_.last_game_presses = player_.Presses();
-        log_ << "game " << figures_.games << " ended, resident " << *rss << " KiB, " << player_.Presses()
-             << " presses so far\n";
+        log_ << "game " << figures_.games << " ended, resident " << *rss << " KiB, heap in use " << heap
+             << " bytes, " << player_.Presses() << " presses so far\n";
     }
 
     double ElapsedS() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
@@ -292,6 +318,7 @@ TEST_F(Monkey, PlaysGamesThroughRandomPressesAndEndsWithTheCloseButton) {
     ASSERT_GE(figures_.games, kGamesForTheMemoryCheck) << "too few games ended within the run; " << Context();
 
     const long growth = figures_.last_game_kib - figures_.first_game_kib;
+    const long heap_growth = figures_.last_game_heap - figures_.first_game_heap;
     std::ostringstream summary;
     summary << "monkey: seed " << seed_ << ", " << player_.Presses() << " presses (" << player_.DoubleClicks()
             << " double clicks, " << player_.HeldPresses() << " held, " << figures_.presses_on_box
@@ -299,7 +326,9 @@ TEST_F(Monkey, PlaysGamesThroughRandomPressesAndEndsWithTheCloseButton) {
             << figures_.closed_with_ok << " boxes closed with OK, " << figures_.closed_with_key
             << " with a key), resident " << start_kib << " KiB at the start, " << figures_.first_game_kib
             << " KiB after the first game, " << figures_.last_game_kib << " KiB after the last ("
-            << (growth >= 0 ? "+" : "") << growth << " KiB, "
+            << (growth >= 0 ? "+" : "") << growth << " KiB), heap in use " << figures_.first_game_heap
+            << " bytes after the first game, " << figures_.last_game_heap << " after the last ("
+            << (heap_growth >= 0 ? "+" : "") << heap_growth << ", "
             << figures_.last_game_presses - figures_.first_game_presses << " presses later)";
     std::cout << summary.str() << std::endl;
     log_ << summary.str() << '\n';
@@ -307,12 +336,13 @@ TEST_F(Monkey, PlaysGamesThroughRandomPressesAndEndsWithTheCloseButton) {
     RecordProperty("games", std::to_string(figures_.games));
     RecordProperty("first_game_kib", std::to_string(figures_.first_game_kib));
     RecordProperty("last_game_kib", std::to_string(figures_.last_game_kib));
+    RecordProperty("heap_growth", std::to_string(heap_growth));
 #ifndef PLUFFEL_E2E_SANITIZED
-    // Under AddressSanitizer freed memory waits in quarantine and the resident set says nothing.
+    ASSERT_GT(figures_.first_game_heap, 0) << "the heap probe reported nothing; " << Context();
     const long presses_between = figures_.last_game_presses - figures_.first_game_presses;
-    const long bound_kib = kMemoryGrowthSlackKib + presses_between * kMemoryGrowthPerPressBytes / 1024;
-    EXPECT_LE(growth, bound_kib) << "the program kept memory from game to game, " << presses_between
-                                 << " presses apart; " << Context();
+    const long bound = kMemoryGrowthSlackKib * 1024 + presses_between * kMemoryGrowthPerPressBytes;
+    EXPECT_LE(heap_growth, bound) << "the program kept memory from game to game, " << presses_between
+                                  << " presses apart; " << Context();
 #endif
 
     x.Click(session_.Layout().CloseButton().Centre());
