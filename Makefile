@@ -10,7 +10,7 @@ DEV_FLAGS = -DPLUFFEL_WERROR=ON
 # them, and a first configure leaves them off, so `make run` needs no test tools.
 first_configure_off = $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(foreach part,$(1),-DPLUFFEL_$(part)=OFF))
 
-.PHONY: all deps deps-test deps-bench build build-game run test test-sanitized test-threads clean
+.PHONY: all deps deps-test deps-bench build build-game run test check-format test-sanitized test-threads clean
 
 all: build
 
@@ -40,6 +40,11 @@ test: build
 	@$(MAKE) --no-print-directory test-sanitized
 	@$(MAKE) --no-print-directory test-threads
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
+	@$(MAKE) --no-print-directory check-format
+
+# Every C++ file git tracks, against .clang-format (`clang-format -i FILE` puts one right).
+check-format: deps-test
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 # The unit tests and one end-to-end game again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitized: deps-test
@@ -47,15 +52,14 @@ test-sanitized: deps-test
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) -L 'unit|sanitized'
 
-# The media tests under ThreadSanitizer, with the audio thread rendering while the window thread
-# plays, stops and rewinds, and the sound font loading on a thread of its own.
+# The tests labelled `threads` (the media tests, tests/unit/CMakeLists.txt) under ThreadSanitizer, with
+# the audio thread rendering while the window thread plays, stops and rewinds, and the sound font
+# loading on a thread of its own.
 BUILD_TSAN ?= build-tsan
-MEDIA_TESTS = MediaPlayerTest.*:GameMusicTest.*:*NotifyRulesTest.*:*OpenFailureTest.*:*SequencerExtensionTest.*:*SilentOutputTest.*:*MusicFileReplaced.*:SoundFontLoading.*:*DamagedSoundFont.*
 test-threads: deps-test
 	@cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUFFEL_SANITIZE=thread $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target unit_tests
-	cd $(BUILD_TSAN)/tests/unit && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 \
-		./unit_tests --gtest_filter='$(MEDIA_TESTS)'
+	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target media_unit_tests
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD_TSAN) --output-on-failure --no-tests=error -j $(JOBS) -L threads
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_PACKAGE)
