@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop.h"
 #include "faces.h"
 #include "picture.h"
 #include "pluffel_layout.h"
@@ -29,13 +30,6 @@ enum class StartScreen {
     dont_await, // for starts that a test means to break
 };
 
-// A desktop started by the test, for a session that does not bring its own Xvfb.
-struct Desktop {
-    std::vector<std::string> client_environment{}; // DISPLAY, or WAYLAND_DISPLAY and XDG_RUNTIME_DIR
-    std::string x_display{};                       // where the test sees and presses: ":N"
-    Size screen{};
-};
-
 struct GameSessionOptions {
     Size screen{800, 600};
     std::filesystem::path executable = PluffelExecutable();
@@ -43,7 +37,9 @@ struct GameSessionOptions {
     std::vector<std::string> environment{}; // added to ProgramEnvironment()'s, replacing its entries
     std::vector<std::string> arguments{};
     StartScreen start = StartScreen::await;
-    std::optional<Desktop> desktop{}; // none: an Xvfb of its own of `screen`'s size
+    // None: an Xvfb of its own of `screen`'s size. On a desktop, Server() is not there, and the
+    // layout is that of the desktop's screen.
+    std::optional<Desktop> desktop{};
 };
 
 // One game on its own X server (or on a desktop the test started): the program, the test's X
