@@ -34,6 +34,15 @@ Openbox::Openbox(OpenboxOptions options) {
             (process_->Running() ? std::string("still running") : process_->FinalStatus()->Describe()) +
             "); log: " + Log());
     name_ = *managed.last;
+    // It names itself before it has finished starting, and a window mapped then may stay unmanaged;
+    // it is ready once a window of the test's own is managed.
+    const auto deadline = Clock::now() + options.timeout;
+    while (!x.ManagesANewWindow(1s))
+        if (Clock::now() >= deadline || !process_->Running())
+            throw std::runtime_error(
+                "openbox on " + options.display + " names itself but manages no window (" +
+                (process_->Running() ? std::string("still running") : process_->FinalStatus()->Describe()) +
+                "); log: " + Log());
 }
 
 Openbox::~Openbox() {

@@ -18,8 +18,8 @@ struct OpenboxOptions {
 
 // openbox managing an X display, with a home and configuration folder of its own (so the
 // defaults of /etc/xdg/openbox apply, not a user's), ready once it has taken over the screen:
-// the constructor returns when the root names it through _NET_SUPPORTING_WM_CHECK. Ended by the
-// destructor.
+// the constructor returns when the root names it through _NET_SUPPORTING_WM_CHECK and a window
+// mapped by the test has become one it manages. Ended by the destructor.
 class Openbox {
 public:
     // Throws std::runtime_error with its log when it does not manage the screen within the timeout.

@@ -251,6 +251,23 @@ std::vector<std::string> XClient::AtomProperty(WindowId window, std::string_view
     return names;
 }
 
+bool XClient::ManagesANewWindow(std::chrono::milliseconds timeout) {
+    const Window root = DefaultRootWindow(display_);
+    const Window probe = XCreateSimpleWindow(display_, root, 0, 0, 16, 16, 0, 0, 0);
+    XStoreName(display_, probe, "harness probe");
+    XMapWindow(display_, probe);
+    XFlush(display_);
+    const auto listed = PollUntil(
+        [&] {
+            const auto clients = LongProperty(display_, root, "_NET_CLIENT_LIST", XA_WINDOW);
+            return std::find(clients.begin(), clients.end(), static_cast<long>(probe)) != clients.end();
+        },
+        [](bool found) { return found; }, timeout, 10ms);
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return listed.satisfied;
+}
+
 std::vector<long> XClient::CardinalProperty(WindowId window, std::string_view property) {
     return LongProperty(display_, window ? window : DefaultRootWindow(display_), property, XA_CARDINAL);
 }

@@ -56,6 +56,9 @@ public:
     // The name of the EWMH window manager that manages the screen (_NET_SUPPORTING_WM_CHECK, both
     // ways); nullopt while there is none.
     std::optional<std::string> WindowManagerName();
+    // Maps a small window of its own and waits until the window manager lists it among the windows it
+    // manages (_NET_CLIENT_LIST); the window goes again either way.
+    bool ManagesANewWindow(std::chrono::milliseconds timeout);
     bool Exists(WindowId window);
     bool Viewable(WindowId window);
     // In root (screen) coordinates; nullopt when the window no longer exists.

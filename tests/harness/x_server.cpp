@@ -77,16 +77,12 @@ XServer::XServer(XServerOptions options) : screen_(options.screen) {
         "0",         std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + "x24",
         "-nolisten", "tcp",
         "-noreset"};
-    if (!options.command.empty())
-        arguments = options.command;
     arguments.insert(arguments.end(), options.extra_arguments.begin(), options.extra_arguments.end());
-    const std::string name = std::filesystem::path(arguments.front()).filename().string();
-    const std::string log_name = name == "Xvfb" ? "xvfb" : name;
     ChildOptions child;
     child.environment = InheritedEnvironment();
     if (!options.log_dir.empty()) {
-        child.stderr_path = options.log_dir / (log_name + ".log");
-        child.stdout_path = options.log_dir / (log_name + ".out");
+        child.stderr_path = options.log_dir / "xvfb.log";
+        child.stdout_path = options.log_dir / "xvfb.out";
     }
     display_name_ = StartReportingXServer(process_, std::move(arguments), std::move(child), options.timeout);
 }

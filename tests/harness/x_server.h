@@ -16,9 +16,6 @@ struct XServerOptions {
     // Xvfb's messages go to log_dir/xvfb.log; empty: kept in memory, for Log().
     std::filesystem::path log_dir{};
     std::vector<std::string> extra_arguments{};
-    // Another X server than Xvfb: the server and its arguments, without -displayfd; `screen` is then
-    // the size of its root window, and its messages go to log_dir/<server>.log.
-    std::vector<std::string> command{};
     std::chrono::milliseconds timeout = std::chrono::seconds(20);
 };
 

@@ -1,5 +1,6 @@
 #include "child_process.h"
 #include "game_session.h"
+#include "openbox.h"
 #include "picture.h"
 #include "pluffel_layout.h"
 #include "polling.h"
@@ -41,14 +42,9 @@ protected:
         server_ = std::make_unique<XServer>(desktop.screen, output_);
         x_ = std::make_unique<XClient>(server_->DisplayName());
         const std::string display = "DISPLAY=" + server_->DisplayName();
-        if (desktop.window_manager) {
-            window_manager_ = std::make_unique<ChildProcess>(
-                ChildOptions{{"openbox", "--sm-disable"},
-                             {display, "HOME=" + output_.string(), "PATH=/usr/bin:/bin"},
-                             output_ / "openbox.out",
-                             output_ / "openbox.err",
-                             {}});
-        }
+        if (desktop.window_manager)
+            window_manager_ = std::make_unique<Openbox>(
+                OpenboxOptions{.display = server_->DisplayName(), .log_dir = output_});
         dock_ = std::make_unique<ChildProcess>(ChildOptions{
             {E2E_DOCK_WINDOW, std::to_string(kDockHeight)}, {display}, {}, output_ / "dock.err", {}});
         if (desktop.window_manager) {
@@ -59,8 +55,12 @@ protected:
                               return area.size() >= 4 && area[3] == desktop.screen.height - kDockHeight;
                           },
                           20s);
-            ASSERT_TRUE(work_area.satisfied) << "openbox did not reserve the panel's strip\n"
-                                             << window_manager_->StderrText();
+            std::string seen;
+            for (const long value : work_area.last)
+                seen += " " + std::to_string(value);
+            ASSERT_TRUE(work_area.satisfied)
+                << "openbox did not reserve the panel's strip: work area" << seen << "\n"
+                << window_manager_->Log();
         } else {
             ASSERT_TRUE(x_->WaitForWindow("Dock", 10s)) << dock_->StderrText();
         }
@@ -77,13 +77,13 @@ protected:
 
     std::string Diagnostics() const {
         return "program: " + program_->StderrText() + "\nX server: " + server_->Log() +
-               (window_manager_ ? "\nopenbox: " + window_manager_->StderrText() : "");
+               (window_manager_ ? "\nopenbox: " + window_manager_->Log() : "");
     }
 
     std::filesystem::path output_;
     std::unique_ptr<XServer> server_;
     std::unique_ptr<XClient> x_;
-    std::unique_ptr<ChildProcess> window_manager_;
+    std::unique_ptr<Openbox> window_manager_;
     std::unique_ptr<ChildProcess> dock_;
     std::unique_ptr<ProgramUnderTest> program_;
 };
