@@ -1,9 +1,9 @@
 #include "media/media_error.h"
-#include "midi/midi_file.h"
 #include "media/sequencer_device.h"
 #include "media/soundfont_file.h"
 #include "media/soundfont_lookup.h"
 #include "media_fixtures.h"
+#include "midi/midi_file.h"
 #include "toolkit/media_player.h"
 
 #include <filesystem>
