@@ -126,7 +126,10 @@ std::optional<Prepared> Prepare(const Picture& picture, const Rect& area, const 
                     static_cast<int>(std::lround(kMargin * std::max(scale, 1.0)))};
 }
 
-std::string RunTesseract(const GreyImage& image, const OcrOptions& options, bool tsv) {
+// Plain text, or one row per word with its box and confidence.
+enum class TesseractOutput { text, words };
+
+std::string RunTesseract(const GreyImage& image, const OcrOptions& options, TesseractOutput output) {
     TemporaryDirectory dir;
     const auto input = dir.Path() / "text.pgm";
     {
@@ -140,7 +143,7 @@ std::string RunTesseract(const GreyImage& image, const OcrOptions& options, bool
         "--dpi",     "300",          "-l",     "eng"};
     if (!options.allowed_characters.empty())
         arguments.insert(arguments.end(), {"-c", "tessedit_char_whitelist=" + options.allowed_characters});
-    if (tsv)
+    if (output == TesseractOutput::words)
         arguments.push_back("tsv");
     // Several tests run at once; tesseract's own threads would only compete with each other.
     const auto result = RunCommand(arguments, 60s, {"OMP_THREAD_LIMIT=1"});
@@ -164,7 +167,7 @@ std::string ReadText(const Picture& picture, const Rect& area, const OcrOptions&
     const auto prepared = Prepare(picture, area, options);
     if (!prepared)
         return "";
-    return SingleSpaced(RunTesseract(prepared->image, options, false));
+    return SingleSpaced(RunTesseract(prepared->image, options, TesseractOutput::text));
 }
 
 std::vector<OcrWord> ReadWords(const Picture& picture, const Rect& area, const OcrOptions& options) {
@@ -172,7 +175,7 @@ std::vector<OcrWord> ReadWords(const Picture& picture, const Rect& area, const O
     const auto prepared = Prepare(picture, clipped, options);
     if (!prepared)
         return {};
-    std::istringstream lines(RunTesseract(prepared->image, options, true));
+    std::istringstream lines(RunTesseract(prepared->image, options, TesseractOutput::words));
     std::string line;
     std::getline(lines, line); // column names
     std::vector<OcrWord> words;

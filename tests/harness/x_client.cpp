@@ -136,7 +136,7 @@ std::optional<std::string> XClient::WindowManagerName() {
     return Utf8Property(display_, *check, "_NET_WM_NAME").value_or("");
 }
 
-std::vector<XClient::TitledWindow> XClient::TitledWindows(bool viewable_only) {
+std::vector<XClient::TitledWindow> XClient::TitledWindows(Mapped mapped) {
     std::vector<TitledWindow> result;
     std::vector<std::pair<Window, int>> pending{{DefaultRootWindow(display_), 0}};
     while (!pending.empty()) {
@@ -152,7 +152,7 @@ std::vector<XClient::TitledWindow> XClient::TitledWindows(bool viewable_only) {
         for (unsigned i = 0; i < count; ++i) {
             const Window child = children[i];
             std::string title = WindowTitle(child);
-            if (!title.empty() && (!viewable_only || Viewable(child)))
+            if (!title.empty() && (mapped == Mapped::any || Viewable(child)))
                 result.push_back({child, std::move(title)});
             else if (depth < 1)
                 pending.push_back({child, depth + 1});
@@ -161,9 +161,9 @@ std::vector<XClient::TitledWindow> XClient::TitledWindows(bool viewable_only) {
     return result;
 }
 
-std::vector<WindowId> XClient::WindowsTitled(std::string_view title, bool viewable_only) {
+std::vector<WindowId> XClient::WindowsTitled(std::string_view title, Mapped mapped) {
     std::vector<WindowId> result;
-    for (const auto& w : TitledWindows(viewable_only))
+    for (const auto& w : TitledWindows(mapped))
         if (w.title == title)
             result.push_back(w.window);
     return result;

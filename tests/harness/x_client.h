@@ -37,8 +37,9 @@ public:
     };
     // Top-level windows with a title (WM_NAME or _NET_WM_NAME): children of the root, and their
     // children for reparenting window managers.
-    std::vector<TitledWindow> TitledWindows(bool viewable_only = true);
-    std::vector<WindowId> WindowsTitled(std::string_view title, bool viewable_only = true);
+    enum class Mapped { viewable_only, any };
+    std::vector<TitledWindow> TitledWindows(Mapped mapped = Mapped::viewable_only);
+    std::vector<WindowId> WindowsTitled(std::string_view title, Mapped mapped = Mapped::viewable_only);
     int WindowCount(std::string_view title) { return static_cast<int>(WindowsTitled(title).size()); }
     std::optional<WindowId> WaitForWindow(std::string_view title, std::chrono::milliseconds timeout);
     // Waits until a viewable window titled `title` exists that is not in `known`.

@@ -81,7 +81,7 @@ TEST_P(InstalledProgram, StartsFromAnotherFolderAndShowsItsWindow) {
 
     std::this_thread::sleep_for(watch_after_start);
     EXPECT_TRUE(game.Running()) << "the game ended by itself; its errors:\n" << game.StderrText();
-    for (const auto& other : x.TitledWindows(false))
+    for (const auto& other : x.TitledWindows(XClient::Mapped::any))
         EXPECT_NE(other.title, failure_box_title) << game.StderrText();
     EXPECT_EQ(game.StderrText().find("Exception"), std::string::npos) << game.StderrText();
     game.Kill();

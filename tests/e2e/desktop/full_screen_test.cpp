@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 namespace e2e {
@@ -55,11 +56,11 @@ protected:
                               return area.size() >= 4 && area[3] == desktop.screen.height - kDockHeight;
                           },
                           20s);
-            std::string seen;
+            std::ostringstream seen;
             for (const long value : work_area.last)
-                seen += " " + std::to_string(value);
+                seen << ' ' << value;
             ASSERT_TRUE(work_area.satisfied)
-                << "openbox did not reserve the panel's strip: work area" << seen << "\n"
+                << "openbox did not reserve the panel's strip: work area" << seen.str() << "\n"
                 << window_manager_->Log();
         } else {
             ASSERT_TRUE(x_->WaitForWindow("Dock", 10s)) << dock_->StderrText();

@@ -42,14 +42,17 @@ class CloseButton : public testing::TestWithParam<Size> {
 protected:
     CloseButton() : session_(GetParam()) {}
 
-    Observation<EdgeCount> WaitForEdges(bool raised) {
+    enum class Frame { flat, raised };
+
+    Observation<EdgeCount> WaitForEdges(Frame frame) {
         const Rect button = session_.Layout().CloseButton();
         const int full_light = button.width - 1 + button.height - 2;
         const int full_shadow = button.width - 1 + button.height - 2;
         return PollUntil([&] { return Edges(session_.X().CaptureScreen(), button); },
                          [&](const EdgeCount& e) {
-                             return raised ? e.light == full_light && e.shadow == full_shadow && e.other == 0
-                                           : e.light == 0 && e.shadow == 0 && e.other == 0;
+                             return frame == Frame::raised
+                                        ? e.light == full_light && e.shadow == full_shadow && e.other == 0
+                                        : e.light == 0 && e.shadow == 0 && e.other == 0;
                          },
                          3s);
     }
@@ -59,15 +62,15 @@ protected:
 
 TEST_P(CloseButton, HoverRaisesItAndLeavingFlattensItAgain) {
     const Rect button = session_.Layout().CloseButton();
-    const auto flat = WaitForEdges(false);
+    const auto flat = WaitForEdges(Frame::flat);
     EXPECT_TRUE(flat.satisfied) << "expected no frame before hovering, got " << flat.last;
     session_.X().MovePointer(button.Centre());
-    const auto raised = WaitForEdges(true);
+    const auto raised = WaitForEdges(Frame::raised);
     session_.Screenshot("close_button_hovered");
     EXPECT_TRUE(raised.satisfied) << "expected a raised 1-pixel edge around " << button
                                   << " while hovered, got " << raised.last;
     session_.X().MovePointer({GetParam().width / 2, 200});
-    const auto left = WaitForEdges(false);
+    const auto left = WaitForEdges(Frame::flat);
     EXPECT_TRUE(left.satisfied) << "expected the frame to go when the pointer left, got " << left.last;
     EXPECT_TRUE(session_.Program().Running());
 }
@@ -75,7 +78,7 @@ TEST_P(CloseButton, HoverRaisesItAndLeavingFlattensItAgain) {
 TEST_P(CloseButton, PressEndsTheProgramWithExitCodeZero) {
     const Rect button = session_.Layout().CloseButton();
     session_.X().MovePointer(button.Centre());
-    const auto raised = WaitForEdges(true);
+    const auto raised = WaitForEdges(Frame::raised);
     EXPECT_TRUE(raised.satisfied) << "expected the raised edge before the press, got " << raised.last;
     session_.X().Click(button.Centre());
     const auto status = session_.Program().WaitForExit(10s);

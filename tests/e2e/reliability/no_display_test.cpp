@@ -59,12 +59,14 @@ const NoDisplay kNoDisplays[] = {
 // Run as a login session would: with a runtime folder of its own, but no screen to reach.
 class NoDisplayStart : public testing::TestWithParam<NoDisplay> {
 protected:
-    ChildOptions Options(bool with_runtime_dir) {
+    enum class RuntimeDir { given, none };
+
+    ChildOptions Options(RuntimeDir runtime_dir) {
         ChildOptions o;
         o.arguments = {PluffelExecutable().string()};
         o.environment = SanitizerEnvironment();
         o.environment.push_back("SDL_AUDIODRIVER=dummy");
-        if (with_runtime_dir) {
+        if (runtime_dir == RuntimeDir::given) {
             chmod(runtime_.Path().c_str(), 0700);
             o.environment.push_back("XDG_RUNTIME_DIR=" + runtime_.Path().string());
         }
@@ -95,14 +97,14 @@ protected:
 };
 
 TEST_P(NoDisplayStart, EndsAtOnceWithOneLineOnStandardError) {
-    ChildProcess program(Options(true));
+    ChildProcess program(Options(RuntimeDir::given));
     ExpectOneClearLine(program);
 }
 
 // Without XDG_RUNTIME_DIR (a program started through su or from a service), trying Wayland after X11
 // failed would make libwayland print a line of its own before the program's.
 TEST_P(NoDisplayStart, WithoutARuntimeFolderStillOneLine) {
-    ChildProcess program(Options(false));
+    ChildProcess program(Options(RuntimeDir::none));
     ExpectOneClearLine(program);
 }
 

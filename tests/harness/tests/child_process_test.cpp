@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "polling.h"
 #include "temporary_directory.h"
 
 #include <csignal>
@@ -62,6 +63,30 @@ TEST(ChildProcess, StopKillsAChildThatIgnoresTerm) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(child.Stop(300ms).Describe(), (ExitStatus{false, 0, SIGKILL}.Describe()));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+}
+
+// A child in a group of its own takes what it started with it when stopped; one in the test's group
+// leaves it behind.
+TEST(ChildProcess, StopEndsTheWholeGroupOfAChildWithAGroupOfItsOwn) {
+    for (const ProcessGroup group : {ProcessGroup::own, ProcessGroup::shared}) {
+        ChildOptions options;
+        options.arguments = {"sh", "-c", "sleep 30 & echo $!; wait"};
+        options.environment = InheritedEnvironment({"PATH"});
+        options.group = group;
+        ChildProcess child(options);
+        const auto started =
+            PollUntil([&] { return child.StdoutText(); },
+                      [](const std::string& out) { return out.find('\n') != std::string::npos; }, 10s);
+        ASSERT_TRUE(started.satisfied);
+        const pid_t grandchild = std::stoi(started.last);
+        child.Stop(2s);
+        const bool gone =
+            PollUntil([&] { return kill(grandchild, 0) != 0; }, [](bool g) { return g; }, 2s).satisfied;
+        EXPECT_EQ(gone, group == ProcessGroup::own)
+            << (group == ProcessGroup::own ? "own group" : "shared group");
+        if (!gone)
+            kill(grandchild, SIGKILL);
+    }
 }
 
 TEST(ChildProcess, MissingExecutableThrows) {
