@@ -138,6 +138,8 @@ std::optional<std::string> XClient::WindowManagerName() {
 
 std::vector<XClient::TitledWindow> XClient::TitledWindows(Mapped mapped) {
     std::vector<TitledWindow> result;
+    // The window manager's own window that names it is no window of a program.
+    const auto manager = WindowProperty(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK");
     std::vector<std::pair<Window, int>> pending{{DefaultRootWindow(display_), 0}};
     while (!pending.empty()) {
         const auto [parent, depth] = pending.back();
@@ -151,6 +153,8 @@ std::vector<XClient::TitledWindow> XClient::TitledWindows(Mapped mapped) {
         std::unique_ptr<Window, XFreeDeleter> owned(children);
         for (unsigned i = 0; i < count; ++i) {
             const Window child = children[i];
+            if (child == manager)
+                continue;
             std::string title = WindowTitle(child);
             if (!title.empty() && (mapped == Mapped::any || Viewable(child)))
                 result.push_back({child, std::move(title)});

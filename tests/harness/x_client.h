@@ -36,7 +36,7 @@ public:
         std::string title;
     };
     // Top-level windows with a title (WM_NAME or _NET_WM_NAME): children of the root, and their
-    // children for reparenting window managers.
+    // children for reparenting window managers; not the window manager's own check window.
     enum class Mapped { viewable_only, any };
     std::vector<TitledWindow> TitledWindows(Mapped mapped = Mapped::viewable_only);
     std::vector<WindowId> WindowsTitled(std::string_view title, Mapped mapped = Mapped::viewable_only);

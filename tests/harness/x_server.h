@@ -1,6 +1,7 @@
 #pragma once
 
 #include "child_process.h"
+#include "desktop.h"
 #include "geometry.h"
 
 #include <chrono>
@@ -38,6 +39,7 @@ public:
     std::string Log() const { return process_->StderrText(); }
     // What a client needs to find this server: DISPLAY.
     std::vector<std::string> ClientEnvironment() const { return {"DISPLAY=" + display_name_}; }
+    Desktop AsDesktop() const { return {ClientEnvironment(), display_name_, screen_}; }
 
 private:
     Size screen_;

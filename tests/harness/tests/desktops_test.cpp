@@ -1,3 +1,4 @@
+#include "game_session.h"
 #include "multi_output_x_server.h"
 #include "nested_weston.h"
 #include "openbox.h"
@@ -66,6 +67,18 @@ TEST(Openbox, ManagesTheScreenOnceStarted) {
     }
     // Its check window goes with it, so the root's property no longer names a manager.
     EXPECT_EQ(x.WindowManagerName(), std::nullopt);
+}
+
+// A session on a desktop the test started leaves the server to the test and finds the game there.
+TEST(GameSessionOnADesktop, StartsTheGameOnTheTestsServer) {
+    XServer server(Size{800, 600}, TestOutputDir());
+    Openbox openbox({.display = server.DisplayName(), .log_dir = TestOutputDir()});
+    GameSession game({.start = StartScreen::await, .desktop = server.AsDesktop()});
+    const auto window = game.X().WindowRect(game.MainWindow());
+    ASSERT_TRUE(window.has_value());
+    EXPECT_EQ(*window, (Rect{0, 0, 800, 600}));
+    const auto listed = game.Program().Environment();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "DISPLAY=" + server.DisplayName()), listed.end());
 }
 
 TEST(NestedWeston, ServesAWaylandClientWithoutDisplay) {
