@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -46,23 +45,30 @@ std::optional<std::string> Utf8Property(Display* display, Window window, const c
     return std::string(reinterpret_cast<const char*>(data), items);
 }
 
-std::optional<Window> WindowProperty(Display* display, Window window, const char* name) {
-    const Atom property = XInternAtom(display, name, False);
-    Atom type = 0;
+std::vector<long> LongProperty(Display* display, Window window, std::string_view property, Atom type) {
+    const Atom name = XInternAtom(display, std::string(property).c_str(), False);
+    Atom actual_type = 0;
     int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &items, &after,
-                           &data) != Success)
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actual_type, &format, &count,
+                           &remaining, &data) == Success &&
+        data != nullptr && actual_type == type && format == 32) {
+        const auto* items = reinterpret_cast<const long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+std::optional<Window> WindowProperty(Display* display, Window window, const char* name) {
+    const auto values = LongProperty(display, window, name, XA_WINDOW);
+    if (values.size() != 1)
         return std::nullopt;
-    std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
-    if (type != XA_WINDOW || format != 32 || items != 1 || data == nullptr)
-        return std::nullopt;
-    // Xlib hands 32-bit items over as longs.
-    long value = 0;
-    std::memcpy(&value, data, sizeof value);
-    return static_cast<Window>(value);
+    return static_cast<Window>(values.front());
 }
 
 std::optional<std::string> WmName(Display* display, Window window) {
@@ -218,29 +224,6 @@ std::optional<Rect> XClient::WindowRect(WindowId window) {
         return std::nullopt;
     return Rect{x, y, attributes.width, attributes.height};
 }
-
-namespace {
-
-std::vector<long> LongProperty(Display* display, Window window, std::string_view property, Atom type) {
-    const Atom name = XInternAtom(display, std::string(property).c_str(), False);
-    Atom actual_type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actual_type, &format, &count,
-                           &remaining, &data) == Success &&
-        data != nullptr && actual_type == type && format == 32) {
-        const auto* items = reinterpret_cast<const long*>(data);
-        values.assign(items, items + count);
-    }
-    if (data != nullptr)
-        XFree(data);
-    return values;
-}
-
-} // namespace
 
 std::vector<std::string> XClient::AtomProperty(WindowId window, std::string_view property) {
     std::vector<std::string> names;

@@ -4,7 +4,6 @@
 #include "picture.h"
 #include "pluffel_layout.h"
 #include "polling.h"
-#include "program_under_test.h"
 #include "test_output.h"
 #include "x_client.h"
 #include "x_server.h"
@@ -65,19 +64,12 @@ protected:
         } else {
             ASSERT_TRUE(x_->WaitForWindow("Dock", 10s)) << dock_->StderrText();
         }
-        program_ = std::make_unique<ProgramUnderTest>(ProgramOptions{
-            .executable = PluffelExecutable(),
-            .arguments = {},
-            .environment = {.desktop = server_->ClientEnvironment(),
-                            .audio = AudioDriver::dummy,
-                            .extra = {}},
-            .log_dir = output_,
-            .working_directory = {},
-        });
+        game_ = std::make_unique<GameSession>(
+            GameSessionOptions{.start = StartScreen::dont_await, .desktop = server_->AsDesktop()});
     }
 
     std::string Diagnostics() const {
-        return "program: " + program_->StderrText() + "\nX server: " + server_->Log() +
+        return "program: " + game_->Program().StderrText() + "\nX server: " + server_->Log() +
                (window_manager_ ? "\nopenbox: " + window_manager_->Log() : "");
     }
 
@@ -86,7 +78,7 @@ protected:
     std::unique_ptr<XClient> x_;
     std::unique_ptr<Openbox> window_manager_;
     std::unique_ptr<ChildProcess> dock_;
-    std::unique_ptr<ProgramUnderTest> program_;
+    std::unique_ptr<GameSession> game_;
 };
 
 TEST_P(FullScreen, TheGameCoversThePanelAndTheWholeScreen) {

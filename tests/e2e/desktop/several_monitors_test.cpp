@@ -4,7 +4,6 @@
 #include "picture.h"
 #include "pluffel_layout.h"
 #include "polling.h"
-#include "program_under_test.h"
 #include "test_output.h"
 #include "x_client.h"
 
@@ -30,25 +29,18 @@ protected:
         server_ = std::make_unique<MultiOutputXServer>(MultiOutputXServerOptions{
             .outputs = {{kLeftMonitor, false}, {kPrimaryMonitor, true}}, .log_dir = output_});
         x_ = std::make_unique<XClient>(server_->DisplayName());
-        program_ = std::make_unique<ProgramUnderTest>(ProgramOptions{
-            .executable = PluffelExecutable(),
-            .arguments = {},
-            .environment = {.desktop = server_->ClientEnvironment(),
-                            .audio = AudioDriver::dummy,
-                            .extra = {}},
-            .log_dir = output_,
-            .working_directory = {},
-        });
+        game_ = std::make_unique<GameSession>(
+            GameSessionOptions{.start = StartScreen::dont_await, .desktop = server_->AsDesktop()});
     }
 
     std::string Diagnostics() const {
-        return "program: " + program_->StderrText() + "\nX server: " + server_->Log();
+        return "program: " + game_->Program().StderrText() + "\nX server: " + server_->Log();
     }
 
     std::filesystem::path output_;
     std::unique_ptr<MultiOutputXServer> server_;
     std::unique_ptr<XClient> x_;
-    std::unique_ptr<ProgramUnderTest> program_;
+    std::unique_ptr<GameSession> game_;
 };
 
 TEST_F(SeveralMonitors, TheGameCoversThePrimaryMonitorAndItsBoxIsCentredThere) {
