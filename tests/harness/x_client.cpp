@@ -55,7 +55,7 @@ std::vector<long> LongProperty(Display* display, Window window, std::string_view
     std::vector<long> values;
     if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actual_type, &format, &count,
                            &remaining, &data) == Success &&
-        data != nullptr && actual_type == type && format == 32) {
+        data != nullptr && (actual_type == type || type == AnyPropertyType) && format == 32) {
         const auto* items = reinterpret_cast<const long*>(data);
         values.assign(items, items + count);
     }
@@ -257,6 +257,36 @@ bool XClient::ManagesANewWindow(std::chrono::milliseconds timeout) {
 
 std::vector<long> XClient::CardinalProperty(WindowId window, std::string_view property) {
     return LongProperty(display_, window ? window : DefaultRootWindow(display_), property, XA_CARDINAL);
+}
+
+std::vector<WindowId> XClient::WindowListProperty(WindowId window, std::string_view property) {
+    const auto values =
+        LongProperty(display_, window ? window : DefaultRootWindow(display_), property, XA_WINDOW);
+    return {values.begin(), values.end()};
+}
+
+std::vector<long> XClient::NumbersProperty(WindowId window, std::string_view property) {
+    return LongProperty(display_, window ? window : DefaultRootWindow(display_), property, AnyPropertyType);
+}
+
+WindowId XClient::KeyboardFocus() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
+void XClient::RequestClose(WindowId window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // from a pager or taskbar
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    Sync();
 }
 
 Picture XClient::CaptureScreen() {

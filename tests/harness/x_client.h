@@ -68,6 +68,13 @@ public:
     // 32-bit numbers; empty when it is not set.
     std::vector<std::string> AtomProperty(WindowId window, std::string_view property);
     std::vector<long> CardinalProperty(WindowId window, std::string_view property);
+    std::vector<WindowId> WindowListProperty(WindowId window, std::string_view property);
+    // The 32-bit items of a property of any type (WM_NORMAL_HINTS, _MOTIF_WM_HINTS).
+    std::vector<long> NumbersProperty(WindowId window, std::string_view property);
+    // The window that has the keyboard, as the X server sees it; 0 when none has.
+    WindowId KeyboardFocus();
+    // Asks the window manager to close the window, as a taskbar's close does (_NET_CLOSE_WINDOW).
+    void RequestClose(WindowId window);
 
     Picture CaptureScreen();
     Picture Capture(const Rect& area); // clipped to the screen
