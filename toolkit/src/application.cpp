@@ -5,6 +5,7 @@
 #include "platform/display_loss.h"
 #include "platform/display_presence.h"
 #include "platform/late_wakeups.h"
+#include "platform/picture_path.h"
 #include "program_name.h"
 #include "scope_guard.h"
 #include "toolkit/sysutils.h"
@@ -64,9 +65,10 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
     if (state_->videoStarted)
         return;
-    // The picture is a few small images: the software framebuffer costs a fraction of a GL context.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Our windows are either full screen or boxes of our own: without libdecor's plugins its
+    // decorations would only be two lines on standard error.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // The score box takes the focus from the full-screen window; it must not minimise for that.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -97,6 +99,7 @@ void TApplication::Initialize() {
     }
     if (driver == "x11")
         EndWhenTheDisplayIsLost(ModuleName());
+    ChoosePicturePath(driver);
     if (TTF_Init() != 0)
         throw Exception(std::string("Die Schriften können nicht geladen werden: ") + TTF_GetError());
     state_->fontsStarted = true;

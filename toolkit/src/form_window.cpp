@@ -4,6 +4,7 @@
 #include "icon.h"
 #include "platform/dialog_role.h"
 #include "platform/full_screen.h"
+#include "platform/picture_path.h"
 #include "scope_guard.h"
 #include "screen_geometry.h"
 #include "toolkit/application.h"
@@ -124,6 +125,13 @@ void FormWindow::Create() {
     if (dialog)
         MakeDialogWindow(window_, OwnerFor(form_));
     SDL_ShowWindow(window_);
+    picture_ = MakeWindowPicture(window_);
+    // A window that cannot be painted would run the game with nothing to see.
+    if (!picture_->Surface()) {
+        const std::string reason = SDL_GetError();
+        Destroy();
+        throw EDisplayError("Das Fenster kann nicht gezeichnet werden: " + reason);
+    }
     if (dialog)
         Activate();
     TPoint topLeft;
@@ -140,6 +148,7 @@ void FormWindow::Destroy() {
     if (!window_)
         return;
     detail::UnregisterWindow(id_);
+    picture_.reset();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     dirty_.clear();
@@ -204,35 +213,38 @@ void FormWindow::Invalidate(const TRect& clientRect) {
 void FormWindow::PaintIfDirty() {
     if (!window_ || dirty_.empty())
         return;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) {
-        dirty_.clear();
-        return;
-    }
-    const TRect surfaceRect = TRect::FromSize(0, 0, surface->w, surface->h);
-    bool painted = false;
     // Taken before painting: a control that fails to paint is not painted again and again.
     const std::vector<TRect> rects = std::exchange(dirty_, {});
-    // Each rectangle reaches the screen as soon as it is painted, in the order it was invalidated: what
-    // a press changed first (the hit face) shows before what follows from it (the score).
+    SDL_Surface* surface = picture_->Surface();
+    if (!surface)
+        throw EDisplayError(std::string("Das Fenster kann nicht gezeichnet werden: ") + SDL_GetError());
+    const TRect surfaceRect = TRect::FromSize(0, 0, surface->w, surface->h);
+    const bool eachOnItsOwn = picture_->ShowsEachRectangle();
+    std::vector<SDL_Rect> areas;
+    // Each rectangle is painted in the order it was invalidated, and where the path allows it reaches
+    // the screen as soon as it is painted: what a press changed first (the hit face) shows before what
+    // follows from it (the score).
     for (const TRect& rect : rects) {
         const TRect clipped = rect.Intersection(surfaceRect);
         if (clipped.IsEmpty())
             continue;
         Canvas canvas(surface, clipped);
         form_.PaintTree(canvas);
-        const SDL_Rect area{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()};
-        SDL_UpdateWindowSurfaceRects(window_, &area, 1);
-        painted = true;
+        areas.push_back({clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+        if (eachOnItsOwn)
+            picture_->Show(&areas.back(), 1);
     }
-    if (painted)
-        ++paintCount_;
+    if (areas.empty())
+        return;
+    if (!eachOnItsOwn)
+        picture_->Show(areas.data(), static_cast<int>(areas.size()));
+    ++paintCount_;
 }
 
 std::optional<TColor> FormWindow::PixelAt(TPoint point) const {
     if (!window_)
         return std::nullopt;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = picture_->Surface();
     if (!surface || point.X < 0 || point.Y < 0 || point.X >= surface->w || point.Y >= surface->h)
         return std::nullopt;
     const auto* row =

@@ -5,8 +5,10 @@
 #include "toolkit/color.h"
 #include "toolkit/form.h"
 #include "toolkit/geometry.h"
+#include "window_picture.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -58,6 +60,7 @@ private:
 
     TForm& form_;
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<WindowPicture> picture_;
     std::uint32_t id_ = 0;
     std::vector<TRect> dirty_;
     MouseRouter mouse_;

@@ -1,0 +1,231 @@
+#include "wayland_picture.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <array>
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+#include <wayland-client.h>
+
+namespace toolkit {
+
+namespace {
+
+constexpr std::size_t kMostStaleRects = 16;
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect both{};
+    SDL_UnionRect(&a, &b, &both);
+    return both;
+}
+
+// Two buffers in one shared memory file: while the compositor reads one, the next picture goes into
+// the other. Each buffer remembers which rectangles changed since it was last shown, so that only
+// those are copied into it.
+class WaylandPicture final : public WindowPicture {
+public:
+    WaylandPicture(SDL_Window* window, wl_display* display, wl_surface* surface)
+        : window_(window), display_(display), surface_(surface) {}
+    ~WaylandPicture() override {
+        ReleaseBuffers();
+        if (shm_)
+            wl_shm_destroy(shm_);
+        if (queue_)
+            wl_event_queue_destroy(queue_);
+    }
+    WaylandPicture(const WaylandPicture&) = delete;
+    WaylandPicture& operator=(const WaylandPicture&) = delete;
+
+    // Binds the compositor's shared memory on a queue of our own, apart from SDL's events.
+    bool Start() {
+        queue_ = wl_display_create_queue(display_);
+        if (!queue_)
+            return false;
+        auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
+        if (!wrapper)
+            return false;
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue_);
+        wl_registry* registry = wl_display_get_registry(wrapper);
+        wl_proxy_wrapper_destroy(wrapper);
+        if (!registry)
+            return false;
+        static const wl_registry_listener listener{
+            [](void* data, wl_registry* from, std::uint32_t name, const char* interface, std::uint32_t) {
+                auto* self = static_cast<WaylandPicture*>(data);
+                if (!self->shm_ && std::strcmp(interface, wl_shm_interface.name) == 0)
+                    self->shm_ = static_cast<wl_shm*>(wl_registry_bind(from, name, &wl_shm_interface, 1));
+            },
+            [](void*, wl_registry*, std::uint32_t) {}};
+        wl_registry_add_listener(registry, &listener, this);
+        wl_display_roundtrip_queue(display_, queue_);
+        wl_registry_destroy(registry);
+        return shm_ != nullptr;
+    }
+
+    SDL_Surface* Surface() override {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        Resize(width, height);
+        return canvas_;
+    }
+
+    void Show(const SDL_Rect* rects, int count) override {
+        if (!canvas_ || count <= 0)
+            return;
+        wl_display_dispatch_queue_pending(display_, queue_);
+        Buffer* free = FreeBuffer();
+        // The compositor still reads both: wait for it to let one go.
+        while (!free) {
+            if (wl_display_dispatch_queue(display_, queue_) < 0)
+                return;
+            free = FreeBuffer();
+        }
+        for (Buffer& buffer : buffers_)
+            for (int i = 0; i < count; ++i)
+                MarkStale(buffer, rects[i]);
+        for (const SDL_Rect& rect : free->stale)
+            CopyFromCanvas(*free, rect);
+        free->stale.clear();
+        wl_surface_attach(surface_, free->buffer, 0, 0);
+        const bool bufferDamage = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= 4;
+        for (int i = 0; i < count; ++i) {
+            if (bufferDamage)
+                wl_surface_damage_buffer(surface_, rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+            else
+                wl_surface_damage(surface_, rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+        }
+        wl_surface_commit(surface_);
+        free->busy = true;
+        wl_display_flush(display_);
+    }
+
+    bool ShowsEachRectangle() const override { return false; }
+
+private:
+    struct Buffer {
+        wl_buffer* buffer = nullptr;
+        std::uint8_t* pixels = nullptr;
+        bool busy = false;
+        std::vector<SDL_Rect> stale;
+    };
+
+    void Resize(int width, int height) {
+        if (canvas_ && width == width_ && height == height_)
+            return;
+        ReleaseBuffers();
+        width_ = width;
+        height_ = height;
+        if (width <= 0 || height <= 0)
+            return;
+        stride_ = width * 4;
+        const std::size_t bufferSize = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height);
+        size_ = bufferSize * buffers_.size();
+        fd_ = memfd_create("pluffel-picture", MFD_CLOEXEC);
+        if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
+            SDL_SetError("Kein gemeinsamer Speicher für das Bild: %s", std::strerror(errno));
+            ReleaseBuffers();
+            return;
+        }
+        memory_ = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+        if (memory_ == MAP_FAILED) {
+            memory_ = nullptr;
+            SDL_SetError("Kein gemeinsamer Speicher für das Bild: %s", std::strerror(errno));
+            ReleaseBuffers();
+            return;
+        }
+        wl_shm_pool* pool = wl_shm_create_pool(shm_, fd_, static_cast<std::int32_t>(size_));
+        for (std::size_t i = 0; i < buffers_.size(); ++i) {
+            Buffer& buffer = buffers_[i];
+            buffer.pixels = static_cast<std::uint8_t*>(memory_) + i * bufferSize;
+            buffer.buffer = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(i * bufferSize), width,
+                                                      height, stride_, WL_SHM_FORMAT_XRGB8888);
+            buffer.busy = false;
+            buffer.stale.assign(1, SDL_Rect{0, 0, width, height});
+            static const wl_buffer_listener listener{
+                [](void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }};
+            wl_buffer_add_listener(buffer.buffer, &listener, &buffer);
+        }
+        wl_shm_pool_destroy(pool);
+        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
+        if (!canvas_)
+            ReleaseBuffers();
+    }
+
+    Buffer* FreeBuffer() {
+        for (Buffer& buffer : buffers_)
+            if (!buffer.busy)
+                return &buffer;
+        return nullptr;
+    }
+
+    static void MarkStale(Buffer& buffer, const SDL_Rect& rect) {
+        buffer.stale.push_back(rect);
+        if (buffer.stale.size() > kMostStaleRects) {
+            SDL_Rect all = buffer.stale.front();
+            for (const SDL_Rect& each : buffer.stale)
+                all = Union(all, each);
+            buffer.stale.assign(1, all);
+        }
+    }
+
+    void CopyFromCanvas(Buffer& buffer, const SDL_Rect& rect) {
+        const SDL_Rect whole{0, 0, width_, height_};
+        SDL_Rect area{};
+        if (!SDL_IntersectRect(&rect, &whole, &area))
+            return;
+        const auto* source = static_cast<const std::uint8_t*>(canvas_->pixels);
+        for (int y = area.y; y < area.y + area.h; ++y)
+            std::memcpy(buffer.pixels + static_cast<std::ptrdiff_t>(y) * stride_ + area.x * 4,
+                        source + static_cast<std::ptrdiff_t>(y) * canvas_->pitch + area.x * 4,
+                        static_cast<std::size_t>(area.w) * 4);
+    }
+
+    void ReleaseBuffers() {
+        for (Buffer& buffer : buffers_) {
+            if (buffer.buffer)
+                wl_buffer_destroy(buffer.buffer);
+            buffer = Buffer{};
+        }
+        if (memory_)
+            munmap(memory_, size_);
+        memory_ = nullptr;
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+        if (canvas_)
+            SDL_FreeSurface(canvas_);
+        canvas_ = nullptr;
+    }
+
+    SDL_Window* window_;
+    wl_display* display_;
+    wl_surface* surface_;
+    wl_event_queue* queue_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    std::array<Buffer, 2> buffers_{};
+    SDL_Surface* canvas_ = nullptr;
+    void* memory_ = nullptr;
+    std::size_t size_ = 0;
+    int fd_ = -1;
+    int width_ = 0;
+    int height_ = 0;
+    int stride_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<WindowPicture> MakeWaylandPicture(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+        return nullptr;
+    auto picture = std::make_unique<WaylandPicture>(window, info.info.wl.display, info.info.wl.surface);
+    if (!picture->Start())
+        return nullptr;
+    return picture;
+}
+
+} // namespace toolkit
