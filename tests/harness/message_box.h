@@ -33,4 +33,10 @@ std::optional<MessageBox> WaitForMessageBox(XClient& x, const std::string& title
                                             const std::vector<WindowId>& known,
                                             std::chrono::milliseconds timeout);
 
+// The same where the test sees no window of the program (a nested compositor draws it into an output
+// window of its own): the box is found by its pixels, the white text area above its light grey
+// footer, within `area` of the screen. `window` stays 0.
+std::optional<MessageBox> WaitForDrawnMessageBox(XClient& x, const Rect& area,
+                                                 std::chrono::milliseconds timeout);
+
 } // namespace harness

@@ -344,6 +344,14 @@ void XClient::MovePointer(Point to) {
     Sync();
 }
 
+void XClient::RenewPointerFocus() {
+    XGrabPointer(display_, DefaultRootWindow(display_), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                 CurrentTime);
+    Sync();
+    XUngrabPointer(display_, CurrentTime);
+    Sync();
+}
+
 Point XClient::PointerPosition() {
     Window root = 0;
     Window child = 0;

@@ -85,6 +85,10 @@ public:
 
     void MovePointer(Point to);
     Point PointerPosition();
+    // Takes the pointer for a moment and gives it back: the window under it gets a fresh enter
+    // event, as when the player moves the mouse into it. A window mapped under a pointer that has
+    // not moved since (Weston's output window) otherwise never learns that the pointer is inside.
+    void RenewPointerFocus();
     void Press(MouseButton button);
     void Release(MouseButton button);
     void Click(Point at, MouseButton button = MouseButton::left,
