@@ -15,8 +15,9 @@ constexpr char kSocket[] = "pluffel-wayland";
 
 } // namespace
 
-WestonDesktop::WestonDesktop(Size screen, const std::filesystem::path& log_dir,
+WestonDesktop::WestonDesktop(Size output, const std::filesystem::path& log_dir, int scale,
                              std::chrono::milliseconds timeout) {
+    const Size screen{output.width * scale, output.height * scale};
     // Weston and its clients insist on a runtime folder only its owner may enter.
     std::filesystem::permissions(runtime_dir_.Path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
@@ -26,8 +27,9 @@ WestonDesktop::WestonDesktop(Size screen, const std::filesystem::path& log_dir,
     options.arguments = {"weston",
                          "--backend=x11-backend.so",
                          "--use-pixman",
-                         "--width=" + std::to_string(screen.width),
-                         "--height=" + std::to_string(screen.height),
+                         "--width=" + std::to_string(output.width),
+                         "--height=" + std::to_string(output.height),
+                         "--scale=" + std::to_string(scale),
                          "--socket=" + std::string(kSocket),
                          "--idle-time=0"};
     options.environment = {"DISPLAY=" + host_->DisplayName(),

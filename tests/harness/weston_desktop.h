@@ -21,8 +21,10 @@ namespace harness {
 // in SDL_Init on it.
 class WestonDesktop {
 public:
-    // Throws std::runtime_error when Weston's desktop has not come up within `timeout`.
-    WestonDesktop(Size screen, const std::filesystem::path& log_dir,
+    // An output of `output` logical pixels at the desktop scale `scale`: the Xvfb's screen has
+    // `output` times `scale` pixels. Throws std::runtime_error when Weston's desktop has not come up
+    // within `timeout`.
+    WestonDesktop(Size output, const std::filesystem::path& log_dir, int scale = 1,
                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
     WestonDesktop(const WestonDesktop&) = delete;
     WestonDesktop& operator=(const WestonDesktop&) = delete;

@@ -79,6 +79,11 @@ SDL_Window* OwnerFor(const TForm& dialog) {
                                                                      : nullptr;
 }
 
+EDisplayError CannotPaint() {
+    const std::string reason = SDL_GetError();
+    return EDisplayError("Das Fenster kann nicht gezeichnet werden" + (reason.empty() ? "" : ": " + reason));
+}
+
 } // namespace
 
 FormWindow::FormWindow(TForm& form) : form_(form), mouse_(form) {}
@@ -128,9 +133,9 @@ void FormWindow::Create() {
     picture_ = MakeWindowPicture(window_);
     // A window that cannot be painted would run the game with nothing to see.
     if (!picture_->Surface()) {
-        const std::string reason = SDL_GetError();
+        const EDisplayError error = CannotPaint();
         Destroy();
-        throw EDisplayError("Das Fenster kann nicht gezeichnet werden: " + reason);
+        throw error;
     }
     if (dialog)
         Activate();
@@ -217,7 +222,7 @@ void FormWindow::PaintIfDirty() {
     const std::vector<TRect> rects = std::exchange(dirty_, {});
     SDL_Surface* surface = picture_->Surface();
     if (!surface)
-        throw EDisplayError(std::string("Das Fenster kann nicht gezeichnet werden: ") + SDL_GetError());
+        throw CannotPaint();
     const TRect surfaceRect = TRect::FromSize(0, 0, surface->w, surface->h);
     const bool eachOnItsOwn = picture_->ShowsEachRectangle();
     std::vector<SDL_Rect> areas;

@@ -93,6 +93,44 @@ TEST_F(OnWayland, StartScreenCoversTheOutputWithThePanelCentred) {
     EXPECT_EQ(program_->StderrText(), "") << "no library has anything to say on Wayland";
 }
 
+// At a desktop scale of two the compositor doubles the whole window, as Xft.dpi 192 doubles the
+// layout on X11: the panel at twice its size, centred on the output.
+TEST(OnAScaledWayland, TheGameIsDoubledWithThePanelCentred) {
+    constexpr Size kOutput{512, 384};
+    const auto output_dir = TestOutputDir();
+    WestonDesktop desktop(kOutput, output_dir, 2);
+    desktop.X().MovePointer({2 * kOutput.width - 1, 2 * kOutput.height - 1});
+    ChildOptions options;
+    options.arguments = {PluffelExecutable().string()};
+    options.environment = desktop.ClientEnvironment();
+    options.environment.push_back("SDL_AUDIODRIVER=dummy");
+    options.stderr_path = output_dir / "pluffel.stderr";
+    ChildProcess program(options);
+    // Where the layout puts the panel on the logical output, in the pixels of the screen.
+    const PluffelLayout logical{kOutput};
+    const Rect panel = logical.Panel();
+    const Point TopLeft{2 * panel.x, 2 * panel.y};
+    const Rect title{2 * logical.Title().x, 2 * logical.Title().y, 2 * logical.Title().width,
+                     2 * logical.Title().height};
+    const auto shown = desktop.X().WaitForScreen(
+        [&](const Picture& s) { return s.Count(title, IsColour(kYellow)) > 3200; }, 30s);
+    ASSERT_TRUE(shown.satisfied) << "no doubled title; program stderr: \"" << program.StderrText() << "\"";
+    const Picture& screen = shown.last;
+    screen.WritePng(output_dir / "start_screen.png");
+    // The compositor filters as it scales: a doubled one-pixel line is bright, not exactly white.
+    const auto bright = [&](Point p) {
+        const Rgb c = screen.At(p);
+        return c.r > 150 && c.g > 150 && c.b > 150;
+    };
+    for (const Point p : {TopLeft + Point{1, 1}, TopLeft + Point{2 * panel.width - 9, 1},
+                          TopLeft + Point{1, 2 * panel.height - 9}, TopLeft + Point{panel.width, 1}})
+        EXPECT_TRUE(bright(p)) << "the panel's bevel, doubled, at " << p << ": " << screen.At(p);
+    EXPECT_EQ(screen.At(TopLeft - Point{3, 3}), kBlack);
+    EXPECT_EQ(screen.At(TopLeft + Point{4, 4}), kBlack) << "a one-pixel bevel doubled, not more";
+    EXPECT_EQ(ReadText(screen, title), "Pluffel");
+    EXPECT_EQ(program.StderrText(), "");
+}
+
 // Presses reach the game; ten misses bring the score box, centred over the game, which takes no
 // press on the game while it is up and closes with OK, Return or Escape.
 struct BoxClose {
