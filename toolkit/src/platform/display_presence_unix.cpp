@@ -13,6 +13,8 @@ bool IsSet(const char* variable) {
 
 } // namespace
 
+// X11 first where both are set: on SDL 2.26 the game costs less there (no EGL to load on start, a
+// third of the memory, no compositor between the picture and the screen), and it starts sooner.
 std::string ConfiguredVideoDrivers() {
     std::string drivers;
     if (IsSet("DISPLAY"))
