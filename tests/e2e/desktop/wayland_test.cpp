@@ -1,15 +1,17 @@
 #include "game_session.h"
 #include "message_box.h"
+#include "nested_weston.h"
 #include "ocr.h"
 #include "pluffel_layout.h"
 #include "temporary_directory.h"
 #include "test_output.h"
-#include "weston_desktop.h"
+#include "x_client.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
+#include <stdexcept>
 
 namespace e2e {
 using namespace harness;
@@ -18,6 +20,23 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr Size kScreen{1024, 768};
+
+// The test's connection to the Xvfb that holds Weston's output window, once that window shows the
+// desktop. It was mapped under a pointer that has not moved since, and learns that the pointer is
+// inside only from a fresh enter event: without one no press reaches the game.
+std::string WithPointerInside(NestedWeston& weston) {
+    XClient x(weston.Server().DisplayName());
+    const Size screen = weston.Server().ScreenSize();
+    const auto drawn = PollUntil(
+        [&] {
+            return x.Capture({screen.width / 2, screen.height / 2, 1, 1}).At(0, 0);
+        },
+        [](Rgb c) { return c != kBlack; }, 30s, 20ms);
+    if (!drawn.satisfied)
+        throw std::runtime_error("Weston's desktop was not drawn; its log: " + weston.Log());
+    x.RenewPointerFocus();
+    return weston.Server().DisplayName();
+}
 
 // The box's OK button: where OCR read "OK", else the middle of the button's blue frame, which OCR of
 // the whole box does not always take for a word.
@@ -36,7 +55,7 @@ protected:
     void Start(const std::filesystem::path& executable) {
         ChildOptions options;
         options.arguments = {executable.string()};
-        options.environment = desktop_.ClientEnvironment();
+        options.environment = weston_.ClientEnvironment();
         options.environment.push_back("SDL_AUDIODRIVER=dummy");
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* value = std::getenv(name))
@@ -52,19 +71,20 @@ protected:
             .WaitForScreen([&](const Picture& s) { return layout_.StartPanelShown(s); }, timeout)
             .satisfied;
     }
-    XClient& X() { return desktop_.X(); }
+    XClient& X() { return x_; }
     std::string Diagnostics() const {
         std::string text = "program stderr: \"" + (program_ ? program_->StderrText() : "") + "\"";
         if (program_ && program_->FinalStatus())
             text += ", program ended with " + program_->FinalStatus()->Describe();
-        return text + ", Weston's log: \"" + desktop_.Log() + "\"";
+        return text + ", Weston's log: \"" + weston_.Log() + "\"";
     }
     void Save(const Picture& picture, const std::string& name) const {
         picture.WritePng(output_dir_ / (name + ".png"));
     }
 
     std::filesystem::path output_dir_ = TestOutputDir();
-    WestonDesktop desktop_{kScreen, output_dir_};
+    NestedWeston weston_{{.screen = kScreen, .log_dir = output_dir_}};
+    XClient x_{WithPointerInside(weston_)};
     PluffelLayout layout_{kScreen};
     std::unique_ptr<ChildProcess> program_;
 };
@@ -98,11 +118,15 @@ TEST_F(OnWayland, StartScreenCoversTheOutputWithThePanelCentred) {
 TEST(OnAScaledWayland, TheGameIsDoubledWithThePanelCentred) {
     constexpr Size kOutput{512, 384};
     const auto output_dir = TestOutputDir();
-    WestonDesktop desktop(kOutput, output_dir, 2);
-    desktop.X().MovePointer({2 * kOutput.width - 1, 2 * kOutput.height - 1});
+    NestedWeston weston({.screen = {2 * kOutput.width, 2 * kOutput.height},
+                         .log_dir = output_dir,
+                         .extra_arguments = {"--width=" + std::to_string(kOutput.width),
+                                             "--height=" + std::to_string(kOutput.height), "--scale=2"}});
+    XClient x(WithPointerInside(weston));
+    x.MovePointer({2 * kOutput.width - 1, 2 * kOutput.height - 1});
     ChildOptions options;
     options.arguments = {PluffelExecutable().string()};
-    options.environment = desktop.ClientEnvironment();
+    options.environment = weston.ClientEnvironment();
     options.environment.push_back("SDL_AUDIODRIVER=dummy");
     options.stderr_path = output_dir / "pluffel.stderr";
     ChildProcess program(options);
@@ -112,8 +136,8 @@ TEST(OnAScaledWayland, TheGameIsDoubledWithThePanelCentred) {
     const Point TopLeft{2 * panel.x, 2 * panel.y};
     const Rect title{2 * logical.Title().x, 2 * logical.Title().y, 2 * logical.Title().width,
                      2 * logical.Title().height};
-    const auto shown = desktop.X().WaitForScreen(
-        [&](const Picture& s) { return s.Count(title, IsColour(kYellow)) > 3200; }, 30s);
+    const auto shown =
+        x.WaitForScreen([&](const Picture& s) { return s.Count(title, IsColour(kYellow)) > 3200; }, 30s);
     ASSERT_TRUE(shown.satisfied) << "no doubled title; program stderr: \"" << program.StderrText() << "\"";
     const Picture& screen = shown.last;
     screen.WritePng(output_dir / "start_screen.png");
