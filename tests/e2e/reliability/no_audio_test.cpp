@@ -29,6 +29,9 @@ const NoAudio kNoAudio[] = {
     {"AlsaWithAMissingDevice", {"SDL_AUDIODRIVER=alsa", "AUDIODEV=pluffel-kein-geraet"}},
     {"PulseAudioWithoutServer", {"SDL_AUDIODRIVER=pulseaudio"}},
     {"PipeWireWithoutServer", {"SDL_AUDIODRIVER=pipewire"}},
+    // The library installed without any configuration: it would say so on standard error.
+    {"PipeWireWithoutConfiguration",
+     {"SDL_AUDIODRIVER=pipewire", "PIPEWIRE_CONFIG_DIR=/nonexistent/pipewire"}},
     {"UnknownDriver", {"SDL_AUDIODRIVER=pluffel-kein-treiber"}},
     {"DriversTriedInTurn", {}},
 };
@@ -58,12 +61,19 @@ public:
     NoSoundSetUp(const NoSoundSetUp&) = delete;
     NoSoundSetUp& operator=(const NoSoundSetUp&) = delete;
 
+    // A variable the row sets itself is left as the row has it.
     std::vector<std::string> Environment(std::vector<std::string> environment) const {
+        const auto setByRow = [&](const std::string& variable) {
+            const std::string name = variable.substr(0, variable.find('=') + 1);
+            return std::any_of(environment.begin(), environment.end(),
+                               [&](const std::string& own) { return own.rfind(name, 0) == 0; });
+        };
         for (const auto& variable :
              {"ALSA_CONFIG_PATH=" + (folder_ / "alsa.conf").string(),
               "XDG_RUNTIME_DIR=" + (folder_ / "laufzeit").string(), "HOME=" + (folder_ / "heim").string(),
               "PIPEWIRE_CONFIG_DIR=" + (folder_ / "pipewire").string()})
-            environment.push_back(variable);
+            if (!setByRow(variable))
+                environment.push_back(variable);
         return environment;
     }
 
