@@ -13,16 +13,16 @@ void ScriptBallStart(ScriptedRandom& random, int angleDraw, int left = 100, int 
 }
 
 TEST_F(GameFixture, AStraightDownStartStaysJustBelowFourAndStepsThreePixels) {
-    ScriptBallStart(random(), 45, 200, 100);
+    ScriptBallStart(Random(), 45, 200, 100);
     PressNewGame();
-    EXPECT_DOUBLE_EQ(game().BallDy(), 3.999999999999996);
-    EXPECT_LT(game().BallDy(), 4.0);
-    EXPECT_LT(std::abs(game().BallDx()), 1e-6);
-    EXPECT_EQ(game().Ball->Left(), 203);
-    EXPECT_EQ(game().Ball->Top(), 103);
+    EXPECT_DOUBLE_EQ(Game().BallDy(), 3.999999999999996);
+    EXPECT_LT(Game().BallDy(), 4.0);
+    EXPECT_LT(std::abs(Game().BallDx()), 1e-6);
+    EXPECT_EQ(Game().Ball->Left(), 203);
+    EXPECT_EQ(Game().Ball->Top(), 103);
     Tick();
-    EXPECT_EQ(game().Ball->Left(), 203);
-    EXPECT_EQ(game().Ball->Top(), 106);
+    EXPECT_EQ(Game().Ball->Left(), 203);
+    EXPECT_EQ(Game().Ball->Top(), 106);
 }
 
 struct AngleCase {
@@ -33,13 +33,13 @@ struct AngleCase {
 class BallAngleTest : public GameFixture, public ::testing::WithParamInterface<AngleCase> {};
 
 TEST_P(BallAngleTest, AnglesFrom76To104FallStraightDown) {
-    ScriptBallStart(random(), GetParam().degrees - 45);
+    ScriptBallStart(Random(), GetParam().degrees - 45);
     PressNewGame();
-    EXPECT_EQ(std::abs(game().BallDx()) < 1.0, GetParam().fallsStraight) << "dx " << game().BallDx();
-    EXPECT_GT(game().BallDy(), 0.0) << "every start goes downwards";
-    const int left = game().Ball->Left();
+    EXPECT_EQ(std::abs(Game().BallDx()) < 1.0, GetParam().fallsStraight) << "dx " << Game().BallDx();
+    EXPECT_GT(Game().BallDy(), 0.0) << "every start goes downwards";
+    const int left = Game().Ball->Left();
     Tick();
-    EXPECT_EQ(game().Ball->Left() == left, GetParam().fallsStraight);
+    EXPECT_EQ(Game().Ball->Left() == left, GetParam().fallsStraight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, BallAngleTest,
@@ -49,15 +49,15 @@ INSTANTIATE_TEST_SUITE_P(Edges, BallAngleTest,
 
 TEST_F(GameFixture, TheBallStartsAtLeastThreePixelsFromEveryEdge) {
     for (const int draw : {0, 1 << 30}) {
-        random().script = {0, 0, 0, draw, draw};
+        Random().script = {0, 0, 0, draw, draw};
         PressNewGame();
-        const int left = game().Ball->Left();
-        const int top = game().Ball->Top();
+        const int left = Game().Ball->Left();
+        const int top = Game().Ball->Top();
         EXPECT_GE(left, 3);
         EXPECT_GE(top, 3);
-        EXPECT_LE(left + game().Ball->Width(), game().ClientWidth() - 4);
-        EXPECT_LE(top + game().Ball->Height(), game().ClientHeight() - 4);
-        game().panGame->SetVisible(true);
+        EXPECT_LE(left + Game().Ball->Width(), Game().ClientWidth() - 4);
+        EXPECT_LE(top + Game().Ball->Height(), Game().ClientHeight() - 4);
+        Game().panGame->SetVisible(true);
     }
 }
 
@@ -73,15 +73,15 @@ class BounceTest : public GameFixture, public ::testing::WithParamInterface<Boun
 
 // A bounce draws only when it fires, horizontal first; it reverses the speed and adds (r - 50) / 50.
 TEST_P(BounceTest, BouncesDrawOnlyWhenTheyFireHorizontalFirst) {
-    ScriptBallStart(random(), 45 + 30); // 120 degrees: left and down
+    ScriptBallStart(Random(), 45 + 30); // 120 degrees: left and down
     PressNewGame();
     const auto& c = GetParam();
-    game().Ball->SetLeft(c.left);
-    game().Ball->SetTop(c.top);
-    const double dx = game().BallDx();
-    const double dy = game().BallDy();
-    random().asked.clear();
-    random().script = {0, 99};
+    Game().Ball->SetLeft(c.left);
+    Game().Ball->SetTop(c.top);
+    const double dx = Game().BallDx();
+    const double dy = Game().BallDy();
+    Random().asked.clear();
+    Random().script = {0, 99};
     Tick();
 
     std::vector<int> expected;
@@ -89,11 +89,11 @@ TEST_P(BounceTest, BouncesDrawOnlyWhenTheyFireHorizontalFirst) {
         expected.push_back(100);
     if (c.bouncesY)
         expected.push_back(100);
-    EXPECT_EQ(random().asked, expected) << c.name;
+    EXPECT_EQ(Random().asked, expected) << c.name;
     const double firstAmount = -1.0;
     const double secondAmount = c.bouncesX ? 0.98 : -1.0;
-    EXPECT_DOUBLE_EQ(game().BallDx(), c.bouncesX ? firstAmount - dx : dx) << c.name;
-    EXPECT_DOUBLE_EQ(game().BallDy(), c.bouncesY ? secondAmount - dy : dy) << c.name;
+    EXPECT_DOUBLE_EQ(Game().BallDx(), c.bouncesX ? firstAmount - dx : dx) << c.name;
+    EXPECT_DOUBLE_EQ(Game().BallDy(), c.bouncesY ? secondAmount - dy : dy) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, BounceTest,
@@ -124,11 +124,11 @@ void PrintTo(const EdgeCase& row, std::ostream* out) {
 class BounceEdgeTest : public GameFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(BounceEdgeTest, BouncesOnlyCloserThanTwoPixels) {
-    ScriptBallStart(random(), 45); // 90 degrees: no sideways step, 3 pixels down
+    ScriptBallStart(Random(), 45); // 90 degrees: no sideways step, 3 pixels down
     PressNewGame();
     const auto& row = GetParam();
-    const int right = game().ClientWidth() - game().Ball->Width();
-    const int bottom = game().ClientHeight() - game().Ball->Height();
+    const int right = Game().ClientWidth() - Game().Ball->Width();
+    const int bottom = Game().ClientHeight() - Game().Ball->Height();
     int left = right / 2;
     int top = bottom / 2;
     switch (row.edge) {
@@ -145,13 +145,13 @@ TEST_P(BounceEdgeTest, BouncesOnlyCloserThanTwoPixels) {
         top = bottom - row.gap;
         break;
     }
-    game().Ball->SetLeft(left);
-    game().Ball->SetTop(top - 3);
-    random().asked.clear();
+    Game().Ball->SetLeft(left);
+    Game().Ball->SetTop(top - 3);
+    Random().asked.clear();
     Tick();
-    ASSERT_EQ(game().Ball->Left(), left);
-    ASSERT_EQ(game().Ball->Top(), top);
-    EXPECT_EQ(random().asked, row.bounces ? std::vector<int>{100} : std::vector<int>{});
+    ASSERT_EQ(Game().Ball->Left(), left);
+    ASSERT_EQ(Game().Ball->Top(), top);
+    EXPECT_EQ(Random().asked, row.bounces ? std::vector<int>{100} : std::vector<int>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, BounceEdgeTest,

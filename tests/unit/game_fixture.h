@@ -24,25 +24,25 @@ protected:
     }
     void TearDown() override { form.reset(); }
 
-    TForm1& game() { return *form; }
-    ScriptedRandom& random() { return randomScope.random(); }
-    toolkit::testing::ScriptedDialogs& dialogs() { return dialogScope.dialogs(); }
+    TForm1& Game() { return *form; }
+    ScriptedRandom& Random() { return randomScope.Random(); }
+    toolkit::testing::ScriptedDialogs& Dialogs() { return dialogScope.dialogs(); }
 
     // Presses on "Neues Spiel " as the player does.
     void PressNewGame() {
-        const auto origin = game().btnNew->FormOrigin();
-        toolkit::testing::ClickMouse(game(), origin.X + 10, origin.Y + 10);
+        const auto origin = Game().btnNew->FormOrigin();
+        toolkit::testing::ClickMouse(Game(), origin.X + 10, origin.Y + 10);
     }
     void PressTargetAt(int x, int y, toolkit::TMouseButton button = toolkit::TMouseButton::mbLeft) {
-        toolkit::testing::PressMouse(game(), game().Target->Left() + x, game().Target->Top() + y, button);
-        toolkit::testing::ReleaseMouse(game(), game().Target->Left() + x, game().Target->Top() + y, button);
+        toolkit::testing::PressMouse(Game(), Game().Target->Left() + x, Game().Target->Top() + y, button);
+        toolkit::testing::ReleaseMouse(Game(), Game().Target->Left() + x, Game().Target->Top() + y, button);
     }
-    void Tick() { game().Timer1Timer(game().Timer1); }
+    void Tick() { Game().Timer1Timer(Game().Timer1); }
     // Ticks until the target jumps; returns how many ticks that took.
     int TicksUntilJump() {
         for (int ticks = 1; ticks <= 1000; ++ticks) {
             Tick();
-            if (game().JumpClock() == 0)
+            if (Game().JumpClock() == 0)
                 return ticks;
         }
         ADD_FAILURE() << "the target did not jump within 1000 ticks";

@@ -38,17 +38,17 @@ TEST(BoundedArithmetic, BallStepsTruncateTowardsZeroAndStayInRange) {
 
 // A ball that has drifted to the end of the coordinate range keeps its far edge inside it.
 TEST_F(GameFixture, ABallAtTheEndOfTheCoordinateRangeStaysWhole) {
-    random().script = {0, 0, 0, 100, 100}; // 45 degrees: right and down
+    Random().script = {0, 0, 0, 100, 100}; // 45 degrees: right and down
     PressNewGame();
-    ASSERT_GE(game().BallDx(), 2.0);
-    ASSERT_GE(game().BallDy(), 2.0);
-    game().Ball->SetLeft(kMax - game().Ball->Width() - 1);
-    game().Ball->SetTop(kMax - game().Ball->Height() - 1);
+    ASSERT_GE(Game().BallDx(), 2.0);
+    ASSERT_GE(Game().BallDy(), 2.0);
+    Game().Ball->SetLeft(kMax - Game().Ball->Width() - 1);
+    Game().Ball->SetTop(kMax - Game().Ball->Height() - 1);
     Tick();
-    EXPECT_EQ(game().Ball->BoundsRect().Right, kMax);
-    EXPECT_EQ(game().Ball->BoundsRect().Bottom, kMax);
-    EXPECT_LT(game().BallDx(), 0.0) << "it bounces back";
-    EXPECT_LT(game().BallDy(), 0.0);
+    EXPECT_EQ(Game().Ball->BoundsRect().Right, kMax);
+    EXPECT_EQ(Game().Ball->BoundsRect().Bottom, kMax);
+    EXPECT_LT(Game().BallDx(), 0.0) << "it bounces back";
+    EXPECT_LT(Game().BallDy(), 0.0);
 }
 
 // A long game with a hit after every jump: the interval sits at 300 ms for a long time, the clocks
@@ -58,27 +58,27 @@ TEST_F(GameFixture, AVeryLongGameKeepsItsRules) {
     toolkit::SetRandSeed(20261222);
     PressNewGame();
     PressTargetAt(28, 28);
-    const int maxLeft = game().ClientWidth() - game().Target->Width() - 1;
-    const int maxTop = game().ClientHeight() - game().Target->Height() - 1;
+    const int maxLeft = Game().ClientWidth() - Game().Target->Width() - 1;
+    const int maxTop = Game().ClientHeight() - Game().Target->Height() - 1;
     constexpr int kTicks = 300000;
     int jumps = 0;
     for (int tick = 1; tick <= kTicks; ++tick) {
         Tick();
-        if (game().JumpClock() != 0)
+        if (Game().JumpClock() != 0)
             continue;
         ++jumps;
-        ASSERT_GE(game().Target->Left(), 0);
-        ASSERT_GE(game().Target->Top(), 0);
-        ASSERT_LE(game().Target->Left(), maxLeft);
-        ASSERT_LE(game().Target->Top(), maxTop);
+        ASSERT_GE(Game().Target->Left(), 0);
+        ASSERT_GE(Game().Target->Top(), 0);
+        ASSERT_LE(Game().Target->Left(), maxLeft);
+        ASSERT_LE(Game().Target->Top(), maxTop);
         PressTargetAt(28, 28);
     }
-    EXPECT_EQ(game().Missed(), 0);
-    EXPECT_EQ(game().JumpInterval(), 300);
-    EXPECT_EQ(game().SpeedUpClock(), (kTicks - 3417) * 50);
-    EXPECT_EQ(game().Points(), 500 * (jumps + 1));
-    EXPECT_TRUE(dialogs().shown.empty());
-    EXPECT_TRUE(game().Ball->Visible());
+    EXPECT_EQ(Game().Missed(), 0);
+    EXPECT_EQ(Game().JumpInterval(), 300);
+    EXPECT_EQ(Game().SpeedUpClock(), (kTicks - 3417) * 50);
+    EXPECT_EQ(Game().Points(), 500 * (jumps + 1));
+    EXPECT_TRUE(Dialogs().shown.empty());
+    EXPECT_TRUE(Game().Ball->Visible());
     toolkit::ReplaceRandomSource(std::move(scripted));
 }
 

@@ -14,12 +14,12 @@ using toolkit::TMPModes;
 // but in real time, so pieces end and notices come as they would with sound.
 class GameMusicTest : public GameFixture {
 protected:
-    toolkit::TMediaPlayer& music() { return *game().MediaPlayer1; }
+    toolkit::TMediaPlayer& Music() { return *Game().MediaPlayer1; }
 
     void PlayToTheScoreBox() {
-        for (int ticks = 0; dialogs().shown.empty() && ticks < 1000; ++ticks)
+        for (int ticks = 0; Dialogs().shown.empty() && ticks < 1000; ++ticks)
             Tick();
-        ASSERT_EQ(dialogs().shown.size(), 1u);
+        ASSERT_EQ(Dialogs().shown.size(), 1u);
     }
 };
 
@@ -27,53 +27,53 @@ protected:
 // game is over and must start nothing, neither while the box is up nor at the start screen.
 TEST_F(GameMusicTest, TheMusicStopsWithTheGameAndTheNextGameGoesOnFromThere) {
     PressNewGame();
-    ASSERT_EQ(music().Mode(), TMPModes::mpPlaying);
-    ASSERT_TRUE(PumpUntil([&] { return music().Position() >= 200; }));
+    ASSERT_EQ(Music().Mode(), TMPModes::mpPlaying);
+    ASSERT_TRUE(PumpUntil([&] { return Music().Position() >= 200; }));
 
     int stoppedAt = -1;
     bool stillWhileTheBoxIsUp = false;
-    dialogs().whileShown = [&](const toolkit::DialogRequest&) {
-        stoppedAt = music().Position();
+    Dialogs().whileShown = [&](const toolkit::DialogRequest&) {
+        stoppedAt = Music().Position();
         PumpFor(300ms);
-        stillWhileTheBoxIsUp = music().Mode() == TMPModes::mpStopped && music().Position() == stoppedAt;
+        stillWhileTheBoxIsUp = Music().Mode() == TMPModes::mpStopped && Music().Position() == stoppedAt;
     };
     PlayToTheScoreBox();
-    EXPECT_TRUE(stillWhileTheBoxIsUp) << "mode " << static_cast<int>(music().Mode()) << ", position "
-                                      << music().Position() << " ms, stopped at " << stoppedAt << " ms";
+    EXPECT_TRUE(stillWhileTheBoxIsUp) << "mode " << static_cast<int>(Music().Mode()) << ", position "
+                                      << Music().Position() << " ms, stopped at " << stoppedAt << " ms";
     PumpFor(300ms);
-    EXPECT_EQ(music().Mode(), TMPModes::mpStopped) << "the music plays on at the start screen";
-    EXPECT_EQ(music().Position(), stoppedAt);
+    EXPECT_EQ(Music().Mode(), TMPModes::mpStopped) << "the music plays on at the start screen";
+    EXPECT_EQ(Music().Position(), stoppedAt);
     ASSERT_GT(stoppedAt, 0);
-    ASSERT_LT(stoppedAt, music().Length());
+    ASSERT_LT(stoppedAt, Music().Length());
 
     PressNewGame();
-    EXPECT_EQ(music().Mode(), TMPModes::mpPlaying);
-    EXPECT_GE(music().Position(), stoppedAt) << "the next game goes on where the last one stopped";
+    EXPECT_EQ(Music().Mode(), TMPModes::mpPlaying);
+    EXPECT_GE(Music().Position(), stoppedAt) << "the next game goes on where the last one stopped";
 }
 
 // A 300 ms piece ends many times in a game; each end starts it over from the beginning.
 TEST_F(GameMusicTest, APieceShorterThanTheGameStartsOverAtEveryEnd) {
     const TempFolder folder;
     WriteFile(folder / "kurz.mid", Melody(6, 50));
-    music().Close();
-    music().SetFileName((folder / "kurz.mid").string());
-    music().Open();
-    ASSERT_EQ(music().Length(), 300);
+    Music().Close();
+    Music().SetFileName((folder / "kurz.mid").string());
+    Music().Open();
+    ASSERT_EQ(Music().Length(), 300);
 
     PressNewGame();
     int passes = 1;
-    int last = music().Position();
+    int last = Music().Position();
     const bool repeated = PumpUntil(
         [&] {
-            const int now = music().Position();
+            const int now = Music().Position();
             if (now < last)
                 ++passes;
             last = now;
             return passes >= 4;
         },
         10s);
-    EXPECT_TRUE(repeated) << "heard " << passes << " passes; mode " << static_cast<int>(music().Mode());
-    EXPECT_EQ(music().Mode(), TMPModes::mpPlaying);
+    EXPECT_TRUE(repeated) << "heard " << passes << " passes; mode " << static_cast<int>(Music().Mode());
+    EXPECT_EQ(Music().Mode(), TMPModes::mpPlaying);
 }
 
 } // namespace

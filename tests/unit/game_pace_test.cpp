@@ -13,19 +13,19 @@ class PaceTest : public GameFixture {
 protected:
     PaceRecord Play(int ticks) {
         PaceRecord record;
-        if (!game().Hit())
+        if (!Game().Hit())
             PressTargetAt(28, 28);
-        int interval = game().JumpInterval();
+        int interval = Game().JumpInterval();
         for (int tick = 1; tick <= ticks; ++tick) {
             Tick();
-            if (game().JumpClock() == 0) {
+            if (Game().JumpClock() == 0) {
                 record.jumpTicks.push_back(tick);
                 PressTargetAt(28, 28);
-                EXPECT_TRUE(game().Hit()) << "tick " << tick << " target at " << game().Target->Left() << ","
-                                          << game().Target->Top();
+                EXPECT_TRUE(Game().Hit()) << "tick " << tick << " target at " << Game().Target->Left() << ","
+                                          << Game().Target->Top();
             }
-            if (game().JumpInterval() != interval) {
-                interval = game().JumpInterval();
+            if (Game().JumpInterval() != interval) {
+                interval = Game().JumpInterval();
                 record.intervalChanges.emplace_back(tick, interval);
             }
         }
@@ -42,8 +42,8 @@ TEST_F(PaceTest, TheIntervalShortensEvery201TicksDownTo300AtTick3417) {
         EXPECT_EQ(record.intervalChanges[i].second, 1900 - 100 * static_cast<int>(i));
     }
     EXPECT_EQ(record.intervalChanges.back().first, 3417);
-    EXPECT_EQ(game().JumpInterval(), 300);
-    EXPECT_EQ(game().Missed(), 0);
+    EXPECT_EQ(Game().JumpInterval(), 300);
+    EXPECT_EQ(Game().Missed(), 0);
 }
 
 TEST_F(PaceTest, TheTargetJumpsEvery40TicksAtFirstAndEvery6AtTheEnd) {
@@ -60,41 +60,41 @@ TEST_F(PaceTest, TheTargetJumpsEvery40TicksAtFirstAndEvery6AtTheEnd) {
 TEST_F(PaceTest, OnceAt300TheSpeedUpClockOnlyGrows) {
     PressNewGame();
     Play(3417);
-    const int atFloor = game().SpeedUpClock();
+    const int atFloor = Game().SpeedUpClock();
     Play(1000);
-    EXPECT_EQ(game().SpeedUpClock(), atFloor + 1000 * 50);
-    EXPECT_EQ(game().JumpInterval(), 300);
+    EXPECT_EQ(Game().SpeedUpClock(), atFloor + 1000 * 50);
+    EXPECT_EQ(Game().JumpInterval(), 300);
 }
 
 TEST_F(GameFixture, TheTargetAlwaysLiesWhollyInsideTheClientArea) {
     PressNewGame();
-    const int maxLeft = game().ClientWidth() - game().Target->Width() - 1;
-    const int maxTop = game().ClientHeight() - game().Target->Height() - 1;
+    const int maxLeft = Game().ClientWidth() - Game().Target->Width() - 1;
+    const int maxTop = Game().ClientHeight() - Game().Target->Height() - 1;
     for (const int percent : {0, 99, 100}) {
-        random().fallbackPercent = percent;
+        Random().fallbackPercent = percent;
         TicksUntilJump();
-        EXPECT_GE(game().Target->Left(), 0);
-        EXPECT_GE(game().Target->Top(), 0);
-        EXPECT_LE(game().Target->Left(), maxLeft);
-        EXPECT_LE(game().Target->Top(), maxTop);
+        EXPECT_GE(Game().Target->Left(), 0);
+        EXPECT_GE(Game().Target->Top(), 0);
+        EXPECT_LE(Game().Target->Left(), maxLeft);
+        EXPECT_LE(Game().Target->Top(), maxTop);
     }
-    random().fallbackPercent = 100;
+    Random().fallbackPercent = 100;
     TicksUntilJump();
-    EXPECT_EQ(game().Target->Left(), maxLeft) << "the largest draw reaches the last place";
-    EXPECT_EQ(game().Target->Top(), maxTop);
+    EXPECT_EQ(Game().Target->Left(), maxLeft) << "the largest draw reaches the last place";
+    EXPECT_EQ(Game().Target->Top(), maxTop);
 }
 
 TEST_F(GameFixture, AJumpDrawsTheHorizontalPlaceFirst) {
     PressNewGame();
-    game().Ball->SetVisible(false);
-    random().asked.clear();
-    random().script = {11, 22};
+    Game().Ball->SetVisible(false);
+    Random().asked.clear();
+    Random().script = {11, 22};
     TicksUntilJump();
-    ASSERT_GE(random().asked.size(), 2u);
-    EXPECT_EQ(random().asked[0], game().ClientWidth() - game().Target->Width());
-    EXPECT_EQ(random().asked[1], game().ClientHeight() - game().Target->Height());
-    EXPECT_EQ(game().Target->Left(), 11);
-    EXPECT_EQ(game().Target->Top(), 22);
+    ASSERT_GE(Random().asked.size(), 2u);
+    EXPECT_EQ(Random().asked[0], Game().ClientWidth() - Game().Target->Width());
+    EXPECT_EQ(Random().asked[1], Game().ClientHeight() - Game().Target->Height());
+    EXPECT_EQ(Game().Target->Left(), 11);
+    EXPECT_EQ(Game().Target->Top(), 22);
 }
 
 TEST_F(GameFixture, TheTenthMissEndsTheGameWithTheScoreMessage) {
@@ -103,30 +103,30 @@ TEST_F(GameFixture, TheTenthMissEndsTheGameWithTheScoreMessage) {
     TicksUntilJump();
     int ticks = 0;
     bool idleWhileShown = false;
-    dialogs().whileShown = [&](const toolkit::DialogRequest&) {
-        idleWhileShown = game().panGame->Visible() && !game().Target->Visible() && !game().Ball->Visible() &&
-                         !game().Timer1->Enabled();
+    Dialogs().whileShown = [&](const toolkit::DialogRequest&) {
+        idleWhileShown = Game().panGame->Visible() && !Game().Target->Visible() && !Game().Ball->Visible() &&
+                         !Game().Timer1->Enabled();
     };
-    while (dialogs().shown.empty() && ticks < 10000) {
+    while (Dialogs().shown.empty() && ticks < 10000) {
         Tick();
         ++ticks;
     }
-    ASSERT_EQ(dialogs().shown.size(), 1u);
-    EXPECT_EQ(dialogs().shown[0].Text, "Spielende, Du hast 500 Punkte.");
-    EXPECT_EQ(dialogs().shown[0].Caption, "Pluffel");
-    EXPECT_EQ(game().lbMissed->Caption(), "10");
-    EXPECT_EQ(game().lbPunkte->Caption(), "500") << "the score stays shown";
+    ASSERT_EQ(Dialogs().shown.size(), 1u);
+    EXPECT_EQ(Dialogs().shown[0].Text, "Spielende, Du hast 500 Punkte.");
+    EXPECT_EQ(Dialogs().shown[0].Caption, "Pluffel");
+    EXPECT_EQ(Game().lbMissed->Caption(), "10");
+    EXPECT_EQ(Game().lbPunkte->Caption(), "500") << "the score stays shown";
     EXPECT_TRUE(idleWhileShown) << "the start panel is up behind the box, the game parts are gone";
     // Unhit jumps at ticks 80 to 200 every 40, then every 38 after the first shortening (tick 201), the
     // tenth at tick 426 after the second (tick 402): 386 ticks after the hit jump at 40.
     EXPECT_EQ(ticks, 386);
 
     // After the box, the rest of the tick ran on the hidden target; a new game is possible.
-    EXPECT_FALSE(game().Hit());
-    EXPECT_TRUE(game().panGame->Visible());
+    EXPECT_FALSE(Game().Hit());
+    EXPECT_TRUE(Game().panGame->Visible());
     PressNewGame();
-    EXPECT_EQ(game().lbPunkte->Caption(), "0");
-    EXPECT_EQ(game().lbMissed->Caption(), "0");
+    EXPECT_EQ(Game().lbPunkte->Caption(), "0");
+    EXPECT_EQ(Game().lbMissed->Caption(), "0");
 }
 
 } // namespace

@@ -16,10 +16,10 @@ TEST_P(ScoringTest, PressOnTheTargetScoresByItsDistanceToTheNose) {
     PressNewGame();
     const auto [x, y, points] = GetParam();
     PressTargetAt(x, y);
-    EXPECT_EQ(game().Points(), points) << "press at (" << x << ", " << y << ")";
-    EXPECT_EQ(game().lbPunkte->Caption(), std::to_string(points));
-    EXPECT_TRUE(game().Hit());
-    EXPECT_EQ(game().Target->Picture().Bitmap(), game().Image2->Picture().Bitmap()) << "the hit face shows";
+    EXPECT_EQ(Game().Points(), points) << "press at (" << x << ", " << y << ")";
+    EXPECT_EQ(Game().lbPunkte->Caption(), std::to_string(points));
+    EXPECT_TRUE(Game().Hit());
+    EXPECT_EQ(Game().Target->Picture().Bitmap(), Game().Image2->Picture().Bitmap()) << "the hit face shows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ScoringTest,
@@ -41,9 +41,9 @@ TEST_F(GameFixture, EveryButtonScoresOnTheTarget) {
     PressNewGame();
     for (const auto button : {TMouseButton::mbRight, TMouseButton::mbMiddle}) {
         TicksUntilJump();
-        const int before = game().Points();
+        const int before = Game().Points();
         PressTargetAt(28, 28, button);
-        EXPECT_EQ(game().Points(), before + 500);
+        EXPECT_EQ(Game().Points(), before + 500);
     }
 }
 
@@ -52,92 +52,92 @@ TEST_F(GameFixture, SecondPressAfterAHitChangesNothingUntilTheJump) {
     PressTargetAt(28, 28);
     PressTargetAt(28, 28);
     PressTargetAt(0, 0, TMouseButton::mbRight);
-    EXPECT_EQ(game().Points(), 500);
-    EXPECT_EQ(game().Target->Picture().Bitmap(), game().Image2->Picture().Bitmap());
+    EXPECT_EQ(Game().Points(), 500);
+    EXPECT_EQ(Game().Target->Picture().Bitmap(), Game().Image2->Picture().Bitmap());
 
     TicksUntilJump();
-    EXPECT_FALSE(game().Hit());
-    EXPECT_EQ(game().Target->Picture().Bitmap(), game().Image1->Picture().Bitmap())
+    EXPECT_FALSE(Game().Hit());
+    EXPECT_EQ(Game().Target->Picture().Bitmap(), Game().Image1->Picture().Bitmap())
         << "the normal face is back";
     PressTargetAt(28, 28);
-    EXPECT_EQ(game().Points(), 1000);
+    EXPECT_EQ(Game().Points(), 1000);
 }
 
 TEST_F(GameFixture, TheFirstGameReplacesThePlaceholders) {
-    EXPECT_EQ(game().lbPunkte->Caption(), ".");
-    EXPECT_EQ(game().lbMissed->Caption(), ".");
+    EXPECT_EQ(Game().lbPunkte->Caption(), ".");
+    EXPECT_EQ(Game().lbMissed->Caption(), ".");
     PressNewGame();
-    EXPECT_EQ(game().lbPunkte->Caption(), "0");
-    EXPECT_EQ(game().lbMissed->Caption(), "0");
-    EXPECT_FALSE(game().panGame->Visible());
-    EXPECT_TRUE(game().Target->Visible());
-    EXPECT_TRUE(game().Ball->Visible());
-    EXPECT_TRUE(game().Timer1->Enabled());
+    EXPECT_EQ(Game().lbPunkte->Caption(), "0");
+    EXPECT_EQ(Game().lbMissed->Caption(), "0");
+    EXPECT_FALSE(Game().panGame->Visible());
+    EXPECT_TRUE(Game().Target->Visible());
+    EXPECT_TRUE(Game().Ball->Visible());
+    EXPECT_TRUE(Game().Timer1->Enabled());
 }
 
 TEST_F(GameFixture, AJumpCountsAMissOnlyWhenTheTargetWasNotHit) {
     PressNewGame();
     PressTargetAt(28, 28);
     TicksUntilJump();
-    EXPECT_EQ(game().Missed(), 0) << "hit, then jump";
+    EXPECT_EQ(Game().Missed(), 0) << "hit, then jump";
     TicksUntilJump();
-    EXPECT_EQ(game().Missed(), 1) << "no hit, then jump";
-    EXPECT_EQ(game().lbMissed->Caption(), "1");
+    EXPECT_EQ(Game().Missed(), 1) << "no hit, then jump";
+    EXPECT_EQ(Game().lbMissed->Caption(), "1");
 }
 
 TEST_F(GameFixture, BallPressesAddFivePointsEachAndADoubleClickCountsTwice) {
     PressNewGame();
-    game().Target->SetLeft(0);
-    game().Target->SetTop(game().ClientHeight() - game().Target->Height());
-    const int x = game().Ball->Left() + 14;
-    const int y = game().Ball->Top() + 14;
-    toolkit::testing::PressMouse(game(), x, y);
-    toolkit::testing::ReleaseMouse(game(), x, y);
-    toolkit::testing::PressMouse(game(), x, y, TMouseButton::mbLeft, 2);
-    toolkit::testing::ReleaseMouse(game(), x, y);
-    EXPECT_EQ(game().Points(), 10);
-    EXPECT_FALSE(game().Hit()) << "the ball leaves the target's state alone";
+    Game().Target->SetLeft(0);
+    Game().Target->SetTop(Game().ClientHeight() - Game().Target->Height());
+    const int x = Game().Ball->Left() + 14;
+    const int y = Game().Ball->Top() + 14;
+    toolkit::testing::PressMouse(Game(), x, y);
+    toolkit::testing::ReleaseMouse(Game(), x, y);
+    toolkit::testing::PressMouse(Game(), x, y, TMouseButton::mbLeft, 2);
+    toolkit::testing::ReleaseMouse(Game(), x, y);
+    EXPECT_EQ(Game().Points(), 10);
+    EXPECT_FALSE(Game().Hit()) << "the ball leaves the target's state alone";
 }
 
 TEST_F(GameFixture, WhereTheTargetLiesOverTheBallThePressGoesToTheTarget) {
     PressNewGame();
-    game().Ball->SetLeft(game().Target->Left() + 20);
-    game().Ball->SetTop(game().Target->Top() + 20);
+    Game().Ball->SetLeft(Game().Target->Left() + 20);
+    Game().Ball->SetTop(Game().Target->Top() + 20);
     PressTargetAt(28, 28);
-    EXPECT_EQ(game().Points(), 500);
+    EXPECT_EQ(Game().Points(), 500);
 }
 
 TEST_F(GameFixture, TheTargetOverTheCloseButtonTakesThePress) {
     PressNewGame();
-    game().Target->SetLeft(game().SpeedButton1->Left() - 10);
-    game().Target->SetTop(0);
-    toolkit::testing::ClickMouse(game(), game().SpeedButton1->Left() + 5, 10);
-    EXPECT_FALSE(game().Closed());
-    EXPECT_EQ(game().Points(), 100);
+    Game().Target->SetLeft(Game().SpeedButton1->Left() - 10);
+    Game().Target->SetTop(0);
+    toolkit::testing::ClickMouse(Game(), Game().SpeedButton1->Left() + 5, 10);
+    EXPECT_FALSE(Game().Closed());
+    EXPECT_EQ(Game().Points(), 100);
 }
 
 TEST_F(GameFixture, AHeldLeftButtonSendsEveryPressToTheTargetMeasuredFromWhereItIsNow) {
     PressNewGame();
-    const int startLeft = game().Target->Left();
-    const int startTop = game().Target->Top();
-    toolkit::testing::PressMouse(game(), startLeft + 28, startTop + 28);
-    EXPECT_EQ(game().Points(), 500);
+    const int startLeft = Game().Target->Left();
+    const int startTop = Game().Target->Top();
+    toolkit::testing::PressMouse(Game(), startLeft + 28, startTop + 28);
+    EXPECT_EQ(Game().Points(), 500);
 
-    random().script = {5, 7};
+    Random().script = {5, 7};
     TicksUntilJump();
-    ASSERT_EQ(game().Target->Left(), 5);
-    ASSERT_EQ(game().Target->Top(), 7);
+    ASSERT_EQ(Game().Target->Left(), 5);
+    ASSERT_EQ(Game().Target->Top(), 7);
     // The left button is still down: a right press far away scores on the target, from its new corner.
-    toolkit::testing::PressMouse(game(), 5 + 30, 7 + 40, TMouseButton::mbRight);
-    EXPECT_EQ(game().Points(), 700);
-    toolkit::testing::ReleaseMouse(game(), 5 + 30, 7 + 40, TMouseButton::mbRight);
-    toolkit::testing::ReleaseMouse(game(), startLeft + 28, startTop + 28);
+    toolkit::testing::PressMouse(Game(), 5 + 30, 7 + 40, TMouseButton::mbRight);
+    EXPECT_EQ(Game().Points(), 700);
+    toolkit::testing::ReleaseMouse(Game(), 5 + 30, 7 + 40, TMouseButton::mbRight);
+    toolkit::testing::ReleaseMouse(Game(), startLeft + 28, startTop + 28);
 
     TicksUntilJump();
-    const int beforeFarPress = game().Points();
-    toolkit::testing::PressMouse(game(), game().ClientWidth() - 1, game().ClientHeight() - 1,
+    const int beforeFarPress = Game().Points();
+    toolkit::testing::PressMouse(Game(), Game().ClientWidth() - 1, Game().ClientHeight() - 1,
                                  TMouseButton::mbRight);
-    EXPECT_EQ(game().Points(), beforeFarPress) << "once released, a press off the target misses it";
+    EXPECT_EQ(Game().Points(), beforeFarPress) << "once released, a press off the target misses it";
 }
 
 } // namespace

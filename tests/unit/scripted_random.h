@@ -38,7 +38,7 @@ public:
     ~ScriptedRandomScope() { toolkit::ReplaceRandomSource(std::move(previous_)); }
     ScriptedRandomScope(const ScriptedRandomScope&) = delete;
     ScriptedRandomScope& operator=(const ScriptedRandomScope&) = delete;
-    ScriptedRandom& random() { return *random_; }
+    ScriptedRandom& Random() { return *random_; }
 
 private:
     ScriptedRandom* random_;
