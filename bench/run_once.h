@@ -38,6 +38,8 @@ struct RunSettings {
 struct CpuShare {
     double programPercent = 0;
     double serverPercent = 0;
+
+    friend bool operator==(const CpuShare&, const CpuShare&) = default;
 };
 
 // What one start of one program showed. A phase that failed leaves its figures empty and says why.

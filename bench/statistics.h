@@ -24,6 +24,8 @@ struct TickFigures {
     // Last tick − first − (ticks − 1) × interval: how far the grid has walked off.
     double driftMs = 0;
     double p99DeviationMs = 0;
+
+    friend bool operator==(const TickFigures&, const TickFigures&) = default;
 };
 
 // The figures of the first `ticks` entries of times (ns, ascending); empty when there are fewer.
@@ -35,6 +37,8 @@ struct StallFigures {
     int ticksWhileStopped = 0;
     // Ticks within `window` after SIGCONT: 1 is the tick that was due; more is a burst of catch-up ticks.
     int ticksRightAfter = 0;
+
+    friend bool operator==(const StallFigures&, const StallFigures&) = default;
 };
 
 StallFigures StallFiguresOf(const std::vector<std::int64_t>& times, std::int64_t stoppedNs,

@@ -24,29 +24,12 @@ RunResult FullResult() {
 void ExpectSame(const RunResult& a, const RunResult& b) {
     EXPECT_EQ(a.startupMs, b.startupMs);
     EXPECT_EQ(a.mapEvents, b.mapEvents);
-    ASSERT_EQ(a.idle.has_value(), b.idle.has_value());
-    if (a.idle) {
-        EXPECT_EQ(a.idle->programPercent, b.idle->programPercent);
-        EXPECT_EQ(a.idle->serverPercent, b.idle->serverPercent);
-    }
-    ASSERT_EQ(a.playing.has_value(), b.playing.has_value());
-    if (a.playing) {
-        EXPECT_EQ(a.playing->programPercent, b.playing->programPercent);
-        EXPECT_EQ(a.playing->serverPercent, b.playing->serverPercent);
-    }
+    EXPECT_EQ(a.idle, b.idle);
+    EXPECT_EQ(a.playing, b.playing);
     EXPECT_EQ(a.peakMemoryMb, b.peakMemoryMb);
     EXPECT_EQ(a.ticks, b.ticks);
-    ASSERT_EQ(a.tickFigures.has_value(), b.tickFigures.has_value());
-    if (a.tickFigures) {
-        EXPECT_EQ(a.tickFigures->meanPeriodMs, b.tickFigures->meanPeriodMs);
-        EXPECT_EQ(a.tickFigures->driftMs, b.tickFigures->driftMs);
-        EXPECT_EQ(a.tickFigures->p99DeviationMs, b.tickFigures->p99DeviationMs);
-    }
-    ASSERT_EQ(a.stall.has_value(), b.stall.has_value());
-    if (a.stall) {
-        EXPECT_EQ(a.stall->ticksWhileStopped, b.stall->ticksWhileStopped);
-        EXPECT_EQ(a.stall->ticksRightAfter, b.stall->ticksRightAfter);
-    }
+    EXPECT_EQ(a.tickFigures, b.tickFigures);
+    EXPECT_EQ(a.stall, b.stall);
     EXPECT_EQ(a.pressToPictureMs, b.pressToPictureMs);
     EXPECT_EQ(a.music, b.music);
     EXPECT_EQ(a.problems, b.problems);

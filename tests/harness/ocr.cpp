@@ -1,6 +1,7 @@
 #include "ocr.h"
 
 #include "child_process.h"
+#include "pixel_grid.h"
 #include "temporary_directory.h"
 
 #include <algorithm>
@@ -19,20 +20,7 @@ using namespace std::chrono_literals;
 constexpr int kMargin = 12; // in source pixels; tesseract misses glyphs that touch the image border
 constexpr int kInk = 128;   // darker than this, after making the background light, is ink
 
-struct GreyImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-
-    std::uint8_t At(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)];
-    }
-    std::uint8_t& At(int x, int y) {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)];
-    }
-};
+using GreyImage = PixelGrid<std::uint8_t>;
 
 Rgb MostCommonColour(const Picture& part) {
     std::map<std::uint32_t, int> counts;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/application.h"
+#include "toolkit/media_player.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,11 @@
 #include <vector>
 
 namespace media_fixtures {
+
+using toolkit::EMCIDeviceError;
+using toolkit::TMediaPlayer;
+using toolkit::TMPModes;
+using toolkit::TMPNotifyValues;
 
 using Bytes = std::vector<std::byte>;
 
@@ -183,6 +189,10 @@ inline float Peak(const std::vector<float>& samples, std::size_t firstFrame, std
         peak = std::max(peak, std::fabs(samples[i]));
     return peak;
 }
+
+// Peaks above kAudible are the piece sounding; below kSilent the output is quiet.
+inline constexpr float kAudible = 1e-3f;
+inline constexpr float kSilent = 1e-4f;
 
 inline constexpr std::size_t FramesOf(std::chrono::milliseconds duration) {
     return static_cast<std::size_t>(duration.count()) * kSampleRate / 1000;

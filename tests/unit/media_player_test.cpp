@@ -23,17 +23,11 @@ namespace {
 
 using namespace media_fixtures;
 using namespace std::chrono_literals;
-using toolkit::EMCIDeviceError;
-using toolkit::TMediaPlayer;
-using toolkit::TMPModes;
-using toolkit::TMPNotifyValues;
 
 constexpr int kShortNotes = 6;
 constexpr int kShortNoteMs = 50; // a 300 ms piece
 constexpr int kLongNotes = 200;
 constexpr int kLongNoteMs = 100; // a 20 s piece
-constexpr float kAudible = 1e-3f;
-constexpr float kSilent = 1e-4f;
 // The release of the piano and the reverb after a stop fall below kSilent within about half a second;
 // a note held by the pedal is still ten times louder after three seconds.
 constexpr auto kReleaseTail = 1500ms;

@@ -15,15 +15,10 @@ namespace {
 
 using namespace media_fixtures;
 using namespace std::chrono_literals;
-using toolkit::EMCIDeviceError;
-using toolkit::TMediaPlayer;
-using toolkit::TMPModes;
-using toolkit::TMPNotifyValues;
 
 constexpr int kNotes = 6;
 constexpr int kNoteMs = 50; // a 300 ms piece
 constexpr std::size_t kPasses = 3;
-constexpr float kAudible = 1e-3f;
 
 struct Replacement {
     const char* name;

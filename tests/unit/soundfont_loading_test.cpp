@@ -21,8 +21,6 @@ using namespace media_fixtures;
 using namespace std::chrono_literals;
 using toolkit::media::MediaError;
 
-constexpr float kAudible = 1e-3f;
-
 Bytes FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> chars{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

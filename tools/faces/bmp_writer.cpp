@@ -1,6 +1,7 @@
 #include "bmp_writer.h"
 
 #include "byte_writer.h"
+#include "dib_pixels.h"
 
 namespace faces {
 
@@ -30,16 +31,7 @@ std::vector<std::uint8_t> EncodeBmp24(const Image& image) {
     out.U32Le(0);
     out.U32Le(0);
 
-    const auto padding = row_size - static_cast<std::uint32_t>(image.width * 3);
-    for (int y = image.height - 1; y >= 0; --y) {
-        for (int x = 0; x < image.width; ++x) {
-            const Rgba8 pixel = image.At(x, y);
-            out.U8(pixel.b);
-            out.U8(pixel.g);
-            out.U8(pixel.r);
-        }
-        out.Zeros(padding);
-    }
+    WriteDibPixels(out, image, DibChannels::bgr);
     return out.Bytes();
 }
 

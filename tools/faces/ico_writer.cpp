@@ -1,6 +1,7 @@
 #include "ico_writer.h"
 
 #include "byte_writer.h"
+#include "dib_pixels.h"
 
 #include <stdexcept>
 
@@ -32,15 +33,7 @@ void WriteImage(ByteWriter& out, const Image& image) {
     out.U32Le(ImageDataSize(image) - info_header_size);
     out.Zeros(16);
 
-    for (int y = image.height - 1; y >= 0; --y) {
-        for (int x = 0; x < image.width; ++x) {
-            const Rgba8 pixel = image.At(x, y);
-            out.U8(pixel.b);
-            out.U8(pixel.g);
-            out.U8(pixel.r);
-            out.U8(pixel.a);
-        }
-    }
+    WriteDibPixels(out, image, DibChannels::bgra);
     // Readers that ignore alpha fall back to the mask, so it marks the fully transparent pixels.
     for (int y = image.height - 1; y >= 0; --y) {
         std::vector<std::uint8_t> row(MaskRowSize(image.width), 0);
