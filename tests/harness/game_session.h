@@ -67,9 +67,7 @@ public:
     // The same as a yes or no, for tests that expect a start to fail.
     bool StartScreenShown(std::chrono::milliseconds timeout);
     bool StartPanelShown(const Picture& screen) const;
-    // The start screen as first drawn, to compare later start screens with.
-    const Picture& FirstStartScreen() const { return first_start_screen_; }
-    // Pixels of the panel that differ from the first start screen, the button's 1-pixel edge
+    // Pixels of the panel that differ from the start screen as first drawn, the button's 1-pixel edge
     // (its hover frame) left out.
     int StartPanelDifferences(const Picture& screen) const;
     // Whether the panel's top and right bevel shows wherever `cover` leaves it visible; false when

@@ -30,7 +30,6 @@ public:
 
     // As it names itself on the root: "Openbox".
     const std::string& Name() const { return name_; }
-    ChildProcess& Process() { return *process_; }
     std::string Log() const { return process_->StderrText(); }
 
 private:

@@ -186,21 +186,18 @@ TPoint TControl::FormOrigin() const {
 }
 
 TForm* TControl::OwningForm() {
-    TControl* top = this;
-    while (top->parent_)
-        top = top->parent_;
-    return top->AsForm();
+    return Root().AsForm();
 }
 
-const TControl& TControl::Root() const {
-    const TControl* top = this;
+TControl& TControl::Root() {
+    TControl* top = this;
     while (top->parent_)
         top = top->parent_;
     return *top;
 }
 
-void TControl::LeaveMouse(ControlDeparture departure) const {
-    if (const TControl& root = Root(); &root != this)
+void TControl::LeaveMouse(ControlDeparture departure) {
+    if (TControl& root = Root(); &root != this)
         root.ControlGone(*this, departure);
 }
 

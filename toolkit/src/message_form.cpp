@@ -73,16 +73,16 @@ MessageForm::MessageForm(const DialogRequest& request) : TForm(nullptr) {
     }
 
     // The footer leaves the box's frame showing on three sides.
-    footer_ = CreateComponent<TPanel>();
-    footer_->SetParent(this);
-    footer_->SetBevelOuter(TPanelBevel::bvNone);
-    footer_->SetColor(kFooter);
-    footer_->SetBounds(1, height - kFooterHeight, width - 2, kFooterHeight - 1);
+    TPanel* const footer = CreateComponent<TPanel>();
+    footer->SetParent(this);
+    footer->SetBevelOuter(TPanelBevel::bvNone);
+    footer->SetColor(kFooter);
+    footer->SetBounds(1, height - kFooterHeight, width - 2, kFooterHeight - 1);
     ok_ = CreateComponent<TButton>();
-    ok_->SetParent(footer_);
+    ok_->SetParent(footer);
     ok_->SetCaption("OK");
     ok_->SetModalResult(TModalResult::mrOk);
-    ok_->SetBounds((width - kButtonWidth) / 2 - footer_->Left(), (kFooterHeight - kButtonHeight) / 2,
+    ok_->SetBounds((width - kButtonWidth) / 2 - footer->Left(), (kFooterHeight - kButtonHeight) / 2,
                    kButtonWidth, kButtonHeight);
 
     const TRect bounds = CentredOn(monitor, width, height);

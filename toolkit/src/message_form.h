@@ -10,7 +10,6 @@ namespace toolkit {
 class TButton;
 class TImage;
 class TLabel;
-class TPanel;
 
 // A message box as a form of the toolkit's own controls: the error symbol for an error, the text a
 // label a line, wrapped to fit the screen, and a footer with the OK button, which Return, Space and
@@ -24,13 +23,11 @@ public:
 
     const std::vector<TLabel*>& Lines() const { return lines_; }
     const TImage* Symbol() const { return symbol_; }
-    const TPanel& Footer() const { return *footer_; }
     const TButton& OkButton() const { return *ok_; }
 
 private:
     std::vector<TLabel*> lines_;
     TImage* symbol_ = nullptr;
-    TPanel* footer_ = nullptr;
     TButton* ok_ = nullptr;
 };
 

@@ -11,8 +11,7 @@ namespace toolkit {
 namespace {
 
 TPoint PrimaryOrigin(const DesktopMonitors& monitors) {
-    const TRect& primary = monitors.bounds.at(monitors.primary);
-    return {primary.Left, primary.Top};
+    return {monitors.Primary().Left, monitors.Primary().Top};
 }
 
 std::int64_t Area(const TRect& rect) {
@@ -22,8 +21,7 @@ std::int64_t Area(const TRect& rect) {
 } // namespace
 
 TRect PrimaryMonitorRect() {
-    const DesktopMonitors monitors = Monitors();
-    const TRect& primary = monitors.bounds.at(monitors.primary);
+    const TRect primary = Monitors().Primary();
     return TRect::FromSize(0, 0, primary.Width(), primary.Height());
 }
 
@@ -42,7 +40,7 @@ TRect MonitorRectOf(const TRect& screenRect) {
     const TPoint origin = PrimaryOrigin(monitors);
     const TRect rect = screenRect.Offset(origin.X, origin.Y);
     const TPoint centre{rect.Left + rect.Width() / 2, rect.Top + rect.Height() / 2};
-    const TRect* best = &monitors.bounds.at(monitors.primary);
+    const TRect* best = &monitors.Primary();
     std::int64_t bestShare = 0;
     for (const TRect& monitor : monitors.bounds) {
         if (monitor.Contains(centre)) {

@@ -1,6 +1,7 @@
 #include "audio_capture.h"
 #include "game_session.h"
 #include "polling.h"
+#include "temporary_directory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,27 +82,17 @@ std::vector<unsigned char> UnevenPiece() {
 class ProgramWithPiece {
 public:
     ProgramWithPiece() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pluffel-musik-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern;
         std::filesystem::copy_file(PluffelExecutable(), Executable());
         const auto piece = UnevenPiece();
-        std::ofstream(folder_ / "lustiges_tydl.mid", std::ios::binary)
+        std::ofstream(Folder() / "lustiges_tydl.mid", std::ios::binary)
             .write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
     }
-    ~ProgramWithPiece() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    ProgramWithPiece(const ProgramWithPiece&) = delete;
-    ProgramWithPiece& operator=(const ProgramWithPiece&) = delete;
 
-    std::filesystem::path Executable() const { return folder_ / "pluffel"; }
-    std::filesystem::path Folder() const { return folder_; }
+    std::filesystem::path Executable() const { return Folder() / "pluffel"; }
+    const std::filesystem::path& Folder() const { return folder_.Path(); }
 
 private:
-    std::filesystem::path folder_;
+    TemporaryDirectory folder_;
 };
 
 // The loudness of the music, 10 ms a value, from frame `first` to `end`.

@@ -1,6 +1,7 @@
 #include "game_session.h"
 #include "message_box.h"
 #include "process_status.h"
+#include "temporary_directory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,24 +43,14 @@ const NoAudio kNoAudio[] = {
 class NoSoundSetUp {
 public:
     NoSoundSetUp() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pluffel-stumm-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern;
         for (const char* sub : {"laufzeit", "heim", "pipewire"})
-            std::filesystem::create_directory(folder_ / sub);
-        std::filesystem::permissions(folder_ / "laufzeit", std::filesystem::perms::owner_all);
-        std::ofstream(folder_ / "alsa.conf").flush();
-        std::ofstream(folder_ / "pipewire" / "client.conf")
+            std::filesystem::create_directory(folder_.Path() / sub);
+        std::filesystem::permissions(folder_.Path() / "laufzeit", std::filesystem::perms::owner_all);
+        std::ofstream(folder_.Path() / "alsa.conf").flush();
+        std::ofstream(folder_.Path() / "pipewire" / "client.conf")
             << "context.modules = [ { name = libpipewire-module-rt flags = [ nofail ] }\n"
                "                    { name = libpipewire-module-protocol-native } ]\n";
     }
-    ~NoSoundSetUp() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    NoSoundSetUp(const NoSoundSetUp&) = delete;
-    NoSoundSetUp& operator=(const NoSoundSetUp&) = delete;
 
     // A variable the row sets itself is left as the row has it.
     std::vector<std::string> Environment(std::vector<std::string> environment) const {
@@ -68,17 +59,17 @@ public:
             return std::any_of(environment.begin(), environment.end(),
                                [&](const std::string& own) { return own.rfind(name, 0) == 0; });
         };
-        for (const auto& variable :
-             {"ALSA_CONFIG_PATH=" + (folder_ / "alsa.conf").string(),
-              "XDG_RUNTIME_DIR=" + (folder_ / "laufzeit").string(), "HOME=" + (folder_ / "heim").string(),
-              "PIPEWIRE_CONFIG_DIR=" + (folder_ / "pipewire").string()})
+        for (const auto& variable : {"ALSA_CONFIG_PATH=" + (folder_.Path() / "alsa.conf").string(),
+                                     "XDG_RUNTIME_DIR=" + (folder_.Path() / "laufzeit").string(),
+                                     "HOME=" + (folder_.Path() / "heim").string(),
+                                     "PIPEWIRE_CONFIG_DIR=" + (folder_.Path() / "pipewire").string()})
             if (!setByRow(variable))
                 environment.push_back(variable);
         return environment;
     }
 
 private:
-    std::filesystem::path folder_;
+    TemporaryDirectory folder_;
 };
 
 bool AudioThreadRuns(pid_t pid) {

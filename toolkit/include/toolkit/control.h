@@ -133,10 +133,10 @@ private:
     virtual TForm* AsForm() { return nullptr; }
     virtual void InvalidateClientRect(const TRect&) const {}
     virtual void ControlGone(const TControl&, ControlDeparture) const {}
-    const TControl& Root() const;
+    TControl& Root();
     // Hidden, disabled, taken off its parent or destroyed: the control and everything on it let go of
     // the mouse.
-    void LeaveMouse(ControlDeparture departure) const;
+    void LeaveMouse(ControlDeparture departure);
 
     TRect bounds_{0, 0, 0, 0};
     bool visible_ = true;

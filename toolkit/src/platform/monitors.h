@@ -13,6 +13,8 @@ namespace toolkit {
 struct DesktopMonitors {
     std::vector<TRect> bounds;
     std::size_t primary = 0;
+
+    const TRect& Primary() const { return bounds.at(primary); }
 };
 
 // What the video driver reports; SDL lists the primary output first. One 0 × 0 monitor when there is
