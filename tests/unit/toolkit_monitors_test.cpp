@@ -45,7 +45,7 @@ public:
         toolkit::SetMonitorsForTesting(std::nullopt);
     }
 
-    const TRect& Primary() const { return GetParam().desktop.Primary(); }
+    const TRect& Primary() const { return GetParam().desktop.bounds.at(GetParam().desktop.primary); }
 
     std::unique_ptr<TForm1> form;
 };
