@@ -46,7 +46,8 @@ test: build
 check-format: deps-test
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
-# The unit tests and one end-to-end game again, under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The unit tests and the end-to-end tests labelled `sanitized` again, under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 test-sanitized: deps-test
 	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DPLUFFEL_SANITIZE=address,undefined $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
