@@ -180,10 +180,7 @@ TEST_P(StartScreen, CloseButtonSitsThreePixelsFromTheRightEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartScreen, testing::Values(Size{1024, 768}, Size{1281, 721}),
-                         [](const auto& size_info) {
-                             return std::to_string(size_info.param.width) + "x" +
-                                    std::to_string(size_info.param.height);
-                         });
+                         testing::PrintToStringParamName());
 
 } // namespace
 } // namespace e2e
