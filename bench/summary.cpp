@@ -44,6 +44,14 @@ std::optional<double> Total(const std::optional<CpuShare>& share) {
     return share->programPercent + share->serverPercent;
 }
 
+// One share of one of the two CPU windows (idle, playing); empty where that window failed.
+Pick CpuFigure(std::optional<CpuShare> RunResult::*window, double CpuShare::*share) {
+    return [window, share](const RunResult& r) {
+        const std::optional<CpuShare>& measured = r.*window;
+        return measured ? std::optional((*measured).*share) : std::nullopt;
+    };
+}
+
 } // namespace
 
 std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::vector<RunResult>& floor,
@@ -73,27 +81,17 @@ std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::
         "map events of the window", "count",
         [](const RunResult& r) { return r.startupMs ? std::optional<double>(r.mapEvents) : std::nullopt; },
         {"exactly 1", [](const FigureRow& row) { return row.game->min == 1 && row.game->max == 1; }}, false);
-    add(
-        "CPU idle: program", "% core",
-        [](const RunResult& r) { return r.idle ? std::optional(r.idle->programPercent) : std::nullopt; },
-        NoGoal(), true);
-    add(
-        "CPU idle: X server", "% core",
-        [](const RunResult& r) { return r.idle ? std::optional(r.idle->serverPercent) : std::nullopt; },
-        NoGoal(), true);
+    add("CPU idle: program", "% core", CpuFigure(&RunResult::idle, &CpuShare::programPercent), NoGoal(),
+        true);
+    add("CPU idle: X server", "% core", CpuFigure(&RunResult::idle, &CpuShare::serverPercent), NoGoal(),
+        true);
     add(
         "CPU idle: program + X server", "% core", [](const RunResult& r) { return Total(r.idle); },
         RatioAtMost(1.0, "<= 1.0"), true);
-    add(
-        "CPU playing: program", "% core",
-        [](const RunResult& r) {
-            return r.playing ? std::optional(r.playing->programPercent) : std::nullopt;
-        },
-        NoGoal(), true);
-    add(
-        "CPU playing: X server", "% core",
-        [](const RunResult& r) { return r.playing ? std::optional(r.playing->serverPercent) : std::nullopt; },
-        NoGoal(), true);
+    add("CPU playing: program", "% core", CpuFigure(&RunResult::playing, &CpuShare::programPercent), NoGoal(),
+        true);
+    add("CPU playing: X server", "% core", CpuFigure(&RunResult::playing, &CpuShare::serverPercent), NoGoal(),
+        true);
     add(
         "CPU playing: program + X server", "% core", [](const RunResult& r) { return Total(r.playing); },
         RatioAtMost(1.1, "<= 1.1"), true);

@@ -1,0 +1,59 @@
+#include "summary.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bench::CpuShare;
+using bench::FigureRow;
+using bench::RunResult;
+
+const FigureRow& RowNamed(const std::vector<FigureRow>& rows, const std::string& name) {
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [&](const FigureRow& row) { return row.name == name; });
+    if (found == rows.end())
+        throw std::runtime_error("no row " + name);
+    return *found;
+}
+
+// Four different shares, so a row that reads the wrong window or the wrong share shows another number.
+TEST(Summary, EachCpuRowReadsItsOwnWindowAndShare) {
+    RunResult game;
+    game.idle = CpuShare{1, 2};
+    game.playing = CpuShare{4, 8};
+    RunResult floor = game;
+    floor.idle = CpuShare{1, 1};
+    floor.playing = CpuShare{2, 2};
+    const auto rows = bench::Summarise({game}, {floor}, {}, 50);
+    const struct {
+        const char* name;
+        double game;
+        double floor;
+    } expected[] = {{"CPU idle: program", 1, 1},
+                    {"CPU idle: X server", 2, 1},
+                    {"CPU idle: program + X server", 3, 2},
+                    {"CPU playing: program", 4, 2},
+                    {"CPU playing: X server", 8, 2},
+                    {"CPU playing: program + X server", 12, 4}};
+    for (const auto& row : expected) {
+        const FigureRow& figures = RowNamed(rows, row.name);
+        ASSERT_TRUE(figures.game && figures.floor) << row.name;
+        EXPECT_EQ(figures.game->median, row.game) << row.name;
+        EXPECT_EQ(figures.floor->median, row.floor) << row.name;
+    }
+}
+
+// A run whose playing window failed leaves the playing rows empty, not zero.
+TEST(Summary, AFailedCpuWindowLeavesItsRowsEmpty) {
+    RunResult game;
+    game.idle = CpuShare{1, 2};
+    const auto rows = bench::Summarise({game}, {game}, {}, 50);
+    EXPECT_TRUE(RowNamed(rows, "CPU idle: program").game.has_value());
+    EXPECT_FALSE(RowNamed(rows, "CPU playing: program").game.has_value());
+    EXPECT_FALSE(RowNamed(rows, "CPU playing: X server").game.has_value());
+}
+
+} // namespace
