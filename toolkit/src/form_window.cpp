@@ -130,6 +130,9 @@ void FormWindow::Create() {
     if (dialog)
         MakeDialogWindow(window_, OwnerFor(form_));
     SDL_ShowWindow(window_);
+    // Wayland gives a window its toplevel only when it is shown, and only a toplevel takes a parent.
+    if (dialog)
+        TieShownDialogToOwner(window_, OwnerFor(form_));
     picture_ = MakeWindowPicture(window_);
     // A window that cannot be painted would run the game with nothing to see.
     if (!picture_->Surface()) {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <regex>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace e2e {
 using namespace harness;
@@ -52,10 +54,13 @@ std::optional<Point> OkButtonOf(const MessageBox& box) {
 // The game on a native Wayland desktop: only WAYLAND_DISPLAY, no DISPLAY.
 class OnWayland : public testing::Test {
 protected:
-    void Start(const std::filesystem::path& executable) {
+    void Start(const std::filesystem::path& executable,
+               const std::vector<std::string>& extraEnvironment = {}) {
         ChildOptions options;
         options.arguments = {executable.string()};
         options.environment = weston_.ClientEnvironment();
+        options.environment.insert(options.environment.end(), extraEnvironment.begin(),
+                                   extraEnvironment.end());
         options.environment.push_back("SDL_AUDIODRIVER=dummy");
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* value = std::getenv(name))
@@ -216,6 +221,26 @@ INSTANTIATE_TEST_SUITE_P(Closes, WaylandGame,
                          testing::Values(BoxClose{"OkButton", nullptr}, BoxClose{"Return", "Return"},
                                          BoxClose{"Escape", "Escape"}),
                          [](const testing::TestParamInfo<BoxClose>& row) { return row.param.name; });
+
+// Weston places the box where it likes, but a compositor that keeps a dialog over its parent and
+// centres it there must be told the parent: the box's toplevel names the game's.
+TEST_F(OnWayland, ScoreBoxIsAChildOfTheGameWindow) {
+    Start(PluffelExecutable(), {"WAYLAND_DEBUG=client"});
+    ASSERT_TRUE(WaitForStartScreen()) << Diagnostics();
+    X().Click(layout_.NewGameButton().Centre());
+    X().MovePointer({5, kScreen.height - 5});
+    const auto box = WaitForDrawnMessageBox(X(), {0, 0, kScreen.width, kScreen.height}, 60s);
+    ASSERT_TRUE(box.has_value()) << "no score box after ten misses; " << Diagnostics();
+    const std::string protocol = program_->StderrText();
+    std::vector<std::string> toplevels;
+    const std::regex made(R"(get_toplevel\(new id (xdg_toplevel@[0-9]+)\))");
+    for (auto it = std::sregex_iterator(protocol.begin(), protocol.end(), made); it != std::sregex_iterator();
+         ++it)
+        toplevels.push_back((*it)[1]);
+    ASSERT_EQ(toplevels.size(), 2u) << "expected the game's window and the box";
+    EXPECT_NE(protocol.find(toplevels[1] + ".set_parent(" + toplevels[0] + ")"), std::string::npos)
+        << "the box does not name the game's window as its parent";
+}
 
 TEST_F(OnWayland, CloseButtonEndsTheProgram) {
     Start(PluffelExecutable());

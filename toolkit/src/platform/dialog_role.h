@@ -8,5 +8,7 @@ namespace toolkit {
 // for a dialog of no window), frames it as a dialog and offers no resizing, no minimise and no
 // maximise for it.
 void MakeDialogWindow(SDL_Window* dialog, SDL_Window* owner);
+// Once the dialog is shown: where the window system ties a window to its owner only then (Wayland).
+void TieShownDialogToOwner(SDL_Window* dialog, SDL_Window* owner);
 
 } // namespace toolkit

@@ -10,4 +10,9 @@ void MakeDialogWindow(SDL_Window* dialog, SDL_Window* owner) {
         SDL_SetWindowModalFor(dialog, owner);
 }
 
+void TieShownDialogToOwner(SDL_Window* dialog, SDL_Window* owner) {
+    if (owner)
+        SDL_SetWindowModalFor(dialog, owner);
+}
+
 } // namespace toolkit

@@ -51,7 +51,7 @@ void FixSize(Display* display, Window window, int width, int height) {
 } // namespace
 
 void MakeDialogWindow(SDL_Window* dialog, SDL_Window* owner) {
-    // The transient-for hint on X11, the parent on Wayland.
+    // The transient-for hint on X11; elsewhere the window takes its owner once shown.
     if (owner)
         SDL_SetWindowModalFor(dialog, owner);
     SDL_SysWMinfo info;
@@ -67,6 +67,14 @@ void MakeDialogWindow(SDL_Window* dialog, SDL_Window* owner) {
     SDL_GetWindowSize(dialog, &width, &height);
     FixSize(display, window, width, height);
     XFlush(display);
+}
+
+void TieShownDialogToOwner(SDL_Window* dialog, SDL_Window* owner) {
+    // An X window took its owner before it was mapped, which is where window managers read it.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (owner && SDL_GetWindowWMInfo(dialog, &info) && info.subsystem != SDL_SYSWM_X11)
+        SDL_SetWindowModalFor(dialog, owner);
 }
 
 } // namespace toolkit
