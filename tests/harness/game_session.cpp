@@ -217,19 +217,6 @@ std::vector<std::string> GameSession::WindowTitles() {
     return titles;
 }
 
-std::optional<XClient::TitledWindow> GameSession::WaitForAnyWindow(std::chrono::milliseconds timeout) {
-    const auto seen = PollUntil(
-        [&]() -> std::optional<XClient::TitledWindow> {
-            const auto windows = x_->TitledWindows();
-            if (windows.empty())
-                return std::nullopt;
-            return windows.front();
-        },
-        [&](const std::optional<XClient::TitledWindow>& w) { return w.has_value() || !program_->Running(); },
-        timeout, 20ms);
-    return seen.last;
-}
-
 bool GameSession::StartScreenShown(std::chrono::milliseconds timeout) {
     return x_->WaitForScreen([this](const Picture& s) { return StartPanelShown(s); }, timeout).satisfied;
 }

@@ -75,9 +75,6 @@ public:
     bool BevelVisibleBeside(const Picture& screen, const Rect& cover) const;
 
     std::vector<std::string> WindowTitles();
-    // The first viewable window with a title, whatever the title; nullopt when none came or the
-    // program ended first.
-    std::optional<XClient::TitledWindow> WaitForAnyWindow(std::chrono::milliseconds timeout);
 
     Picture Screenshot(const std::string& name_for_file = "");
     void Save(const Picture& picture, const std::string& name) const;

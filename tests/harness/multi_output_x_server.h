@@ -41,7 +41,6 @@ public:
     const std::string& DisplayName() const { return display_name_; }
     // The whole screen: the smallest rectangle from the origin that holds every output.
     Size ScreenSize() const { return screen_; }
-    const std::vector<Output>& Outputs() const { return outputs_; }
     std::vector<std::string> ClientEnvironment() const { return {"DISPLAY=" + display_name_}; }
     Desktop AsDesktop() const { return {ClientEnvironment(), display_name_, screen_}; }
     pid_t Pid() const { return process_->Pid(); }

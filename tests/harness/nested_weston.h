@@ -34,7 +34,6 @@ public:
     ~NestedWeston();
 
     XServer& Server() { return *server_; }
-    const std::string& SocketName() const { return socket_name_; }
     const std::filesystem::path& RuntimeDir() const { return runtime_.Path(); }
     std::vector<std::string> ClientEnvironment() const;
     Desktop AsDesktop() const;
