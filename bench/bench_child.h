@@ -24,9 +24,4 @@ inline harness::ChildOptions BenchChild(const std::string& program, const std::v
     return options;
 }
 
-// The full path of a program on PATH; throws when there is none.
-inline std::string FindProgram(const std::string& name) {
-    return harness::FindExecutable(name).string();
-}
-
 } // namespace bench

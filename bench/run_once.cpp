@@ -108,7 +108,7 @@ private:
         const auto file = settings_.profileFolder / (program_.label + "_" + state + ".perf.data");
         const auto seconds = std::to_string(std::chrono::duration<double>(settings_.cpuWindow).count());
         return std::make_unique<ChildProcess>(
-            BenchChild(FindProgram("perf"),
+            BenchChild(harness::FindExecutable("perf").string(),
                        {"record", "-q", "-F", "20000", "--call-graph", "dwarf", "-p",
                         std::to_string(child_->Pid()), "-o", file.string(), "--", "sleep", seconds},
                        {}));
