@@ -1,52 +1,21 @@
 #include "face_finder.h"
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include "bmp_file.h"
+
 #include <map>
 #include <stdexcept>
 
 namespace bench {
 
-namespace {
-
-template <typename T> T LittleEndianAt(const std::vector<unsigned char>& bytes, std::size_t at) {
-    if (at + sizeof(T) > bytes.size())
-        throw std::runtime_error("truncated BMP file");
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        value |= std::uint64_t{bytes[at + i]} << (8 * i);
-    return static_cast<T>(value);
-}
-
-} // namespace
-
 ScreenImage ReadBmp24(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
-                                           std::istreambuf_iterator<char>()};
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
-        throw std::runtime_error(path + " is no BMP file");
-    const auto dataOffset = LittleEndianAt<std::uint32_t>(bytes, 10);
-    const auto width = LittleEndianAt<std::int32_t>(bytes, 18);
-    const auto height = LittleEndianAt<std::int32_t>(bytes, 22);
-    const auto bitsPerPixel = LittleEndianAt<std::uint16_t>(bytes, 28);
-    const auto compression = LittleEndianAt<std::uint32_t>(bytes, 30);
-    if (bitsPerPixel != 24 || compression != 0 || width <= 0 || height <= 0 || width > 4096 || height > 4096)
-        throw std::runtime_error(path + " is no plain 24-bit bottom-up BMP file");
-    const auto rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-    ScreenImage image{width, height, {}};
-    for (int y = 0; y < height; ++y) {
-        const std::size_t row = dataOffset + static_cast<std::size_t>(height - 1 - y) * rowBytes;
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = row + static_cast<std::size_t>(x) * 3;
-            if (at + 3 > bytes.size())
-                throw std::runtime_error("truncated BMP file " + path);
-            image.pixels.push_back(Rgb(bytes[at + 2], bytes[at + 1], bytes[at]));
+    const harness::Picture picture = harness::ReadBmp(path);
+    ScreenImage image{picture.Width(), picture.Height(), {}};
+    image.pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const harness::Rgb colour = picture.At(x, y);
+            image.pixels.push_back(Rgb(colour.r, colour.g, colour.b));
         }
-    }
     return image;
 }
 

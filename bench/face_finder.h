@@ -13,7 +13,8 @@ struct Point {
     int y = 0;
 };
 
-// A 24-bit bottom-up BMP file such as the game's faces, top row first.
+// An uncompressed 24-bit BMP file such as the game's faces, top row first; throws std::runtime_error
+// for anything else.
 ScreenImage ReadBmp24(const std::string& path);
 
 // Finds the face on the screen by its colours: every pixel that is not the face's transparent colour
