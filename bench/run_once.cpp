@@ -3,11 +3,13 @@
 #include "bench_child.h"
 #include "elf_symbol.h"
 #include "process_stats.h"
+#include "process_status.h"
 #include "tick_probe.h"
 
 #include <exception>
 #include <memory>
 #include <signal.h>
+#include <stdexcept>
 #include <thread>
 
 namespace bench {
@@ -64,7 +66,10 @@ public:
             MeasurePlaying();
             PressFaces();
             Stall();
-            result_.peakMemoryMb = static_cast<double>(PeakResidentKb(child_->Pid())) / 1024;
+            const auto peakKib = harness::PeakResidentKib(child_->Pid());
+            if (!peakKib)
+                throw std::runtime_error("no VmHWM for process " + std::to_string(child_->Pid()));
+            result_.peakMemoryMb = static_cast<double>(*peakKib) / 1024;
             result_.tickFigures = TickFiguresOf(result_.ticks, settings_.ticks, settings_.tickIntervalMs);
             if (!result_.tickFigures)
                 Problem("only " + std::to_string(result_.ticks.size()) + " ticks");
@@ -151,7 +156,7 @@ private:
         }
         result_.playing = ShareBetween(playingFrom_, ReadClocks(child_->Pid(), settings_.serverPid));
         AwaitProfile(profile);
-        result_.music = HasThreadNamed(child_->Pid(), "SDLAudio");
+        result_.music = harness::HasThreadNamed(child_->Pid(), "SDLAudio");
         if (probe_->Times().empty())
             throw std::runtime_error("the press on the start button started no game");
     }

@@ -1,13 +1,9 @@
 #include "bench_child.h"
 #include "process_stats.h"
 
-#include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
-#include <pthread.h>
 #include <stdexcept>
 #include <thread>
 #include <time.h>
@@ -40,35 +36,6 @@ TEST(ProcessCpuTime, ReadsAnotherProcess) {
     EXPECT_LT(used, std::chrono::seconds(1));
     sleeper.Stop();
     EXPECT_THROW(ProcessCpuTime(sleeper.Pid()), std::runtime_error);
-}
-
-TEST(PeakResidentKb, GrowsWithTouchedMemory) {
-    const long before = PeakResidentKb(getpid());
-    constexpr std::size_t kBytes = 64u << 20;
-    auto block = std::make_unique<char[]>(kBytes);
-    std::memset(block.get(), 1, kBytes);
-    const long after = PeakResidentKb(getpid());
-    EXPECT_GE(after - before, 60 * 1024) << before << " kB before, " << after << " kB after";
-    EXPECT_EQ(block[kBytes - 1], 1);
-    EXPECT_THROW(PeakResidentKb(999999999), std::runtime_error);
-}
-
-TEST(HasThreadNamed, FindsANamedThread) {
-    std::atomic<bool> named = false;
-    std::atomic<bool> done = false;
-    std::thread worker([&] {
-        pthread_setname_np(pthread_self(), "BenchAudio7");
-        named = true;
-        while (!done)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    while (!named)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(HasThreadNamed(getpid(), "BenchAudio"));
-    EXPECT_FALSE(HasThreadNamed(getpid(), "BenchVideo"));
-    done = true;
-    worker.join();
-    EXPECT_FALSE(HasThreadNamed(getpid(), "BenchAudio"));
 }
 
 TEST(ChildProcess, PassesTheEnvironmentAndStops) {

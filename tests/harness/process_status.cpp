@@ -26,6 +26,16 @@ std::optional<pid_t> ParentOf(const std::filesystem::path& proc_entry) {
     return static_cast<pid_t>(parent);
 }
 
+// A field of /proc/<pid>/status given in kB, such as "VmRSS:".
+std::optional<long> StatusKib(pid_t pid, std::string_view field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with(field))
+            return std::stol(line.substr(field.size()));
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<pid_t> FindChildProcess(const std::filesystem::path& executable) {
@@ -46,24 +56,23 @@ std::optional<pid_t> FindChildProcess(const std::filesystem::path& executable) {
 }
 
 std::optional<long> ResidentKib(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return std::nullopt;
+    return StatusKib(pid, "VmRSS:");
 }
 
-std::vector<std::string> ThreadNames(pid_t pid) {
-    std::vector<std::string> names;
+std::optional<long> PeakResidentKib(pid_t pid) {
+    return StatusKib(pid, "VmHWM:");
+}
+
+bool HasThreadNamed(pid_t pid, std::string_view prefix) {
     std::error_code error;
     for (const auto& task :
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
         std::string name;
         std::getline(std::ifstream(task.path() / "comm"), name);
-        names.push_back(name);
+        if (name.starts_with(prefix))
+            return true;
     }
-    return names;
+    return false;
 }
 
 std::vector<std::string> OpenFiles(pid_t pid) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -14,9 +15,12 @@ std::optional<pid_t> FindChildProcess(const std::filesystem::path& executable);
 
 // The process's resident set (VmRSS) in KiB; nullopt once it has gone.
 std::optional<long> ResidentKib(pid_t pid);
+// The most resident memory the process has had (VmHWM) in KiB; nullopt once it has gone.
+std::optional<long> PeakResidentKib(pid_t pid);
 
-// The names of the process's threads (/proc/<pid>/task/*/comm); empty once it has gone.
-std::vector<std::string> ThreadNames(pid_t pid);
+// Whether one of the process's threads has a name (/proc/<pid>/task/*/comm) that starts with
+// `prefix`, as SDL names its audio thread; false once the process has gone.
+bool HasThreadNamed(pid_t pid, std::string_view prefix);
 // What the process's open file descriptors lead to, as /proc/<pid>/fd shows it: a path,
 // "socket:[inode]", "pipe:[inode]"; empty once it has gone.
 std::vector<std::string> OpenFiles(pid_t pid);

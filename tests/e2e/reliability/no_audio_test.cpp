@@ -73,9 +73,7 @@ private:
 };
 
 bool AudioThreadRuns(pid_t pid) {
-    const auto names = ThreadNames(pid);
-    return std::any_of(names.begin(), names.end(),
-                       [](const std::string& name) { return name.rfind("SDLAudio", 0) == 0; });
+    return HasThreadNamed(pid, "SDLAudio");
 }
 
 // The sound card's files and the sockets the program has open.
