@@ -34,8 +34,8 @@ constexpr int kAttempts = 3;
 constexpr int kBareStartsPerRun = 3;
 
 struct Options {
-    bench::ProgramUnderTest game{"game", "", "TForm1::Timer1Timer("};
-    bench::ProgramUnderTest floor{"floor", "", "floor_program::Scene::Tick("};
+    bench::MeasuredProgram game{"game", "", "TForm1::Timer1Timer("};
+    bench::MeasuredProgram floor{"floor", "", "floor_program::Scene::Tick("};
     std::string bare;
     std::string face;
     std::string hitFace;
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         const bench::Faces faces{bench::FaceFinder(bench::ReadBmp24(options.face)),
                                  bench::FaceFinder(bench::ReadBmp24(options.hitFace))};
         const bench::RunSettings settings;
-        const auto runOnce = [&](const bench::ProgramUnderTest& program, const bench::RunSettings& with) {
+        const auto runOnce = [&](const bench::MeasuredProgram& program, const bench::RunSettings& with) {
             for (int attempt = 1; attempt <= kAttempts; ++attempt) {
                 if (auto result = bench::RunIsolated(program, faces, with, kScreenWidth, kScreenHeight))
                     return *result;

@@ -18,7 +18,7 @@ namespace bench {
 
 namespace {
 
-[[noreturn]] void RunInChild(int output, const ProgramUnderTest& program, const Faces& faces,
+[[noreturn]] void RunInChild(int output, const MeasuredProgram& program, const Faces& faces,
                              RunSettings settings, int screenWidth, int screenHeight) {
     int status = 0;
     try {
@@ -44,8 +44,8 @@ namespace {
 
 } // namespace
 
-std::optional<RunResult> RunIsolated(const ProgramUnderTest& program, const Faces& faces,
-                                     RunSettings settings, int screenWidth, int screenHeight) {
+std::optional<RunResult> RunIsolated(const MeasuredProgram& program, const Faces& faces, RunSettings settings,
+                                     int screenWidth, int screenHeight) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));

@@ -10,7 +10,7 @@ namespace bench {
 // RunOnce in a process of its own with an Xvfb of its own. Whatever ends that X server or that process
 // (a program elsewhere on the machine that ends every Xvfb by name, say) costs this run only: it comes
 // back empty and can be repeated.
-std::optional<RunResult> RunIsolated(const ProgramUnderTest& program, const Faces& faces,
-                                     RunSettings settings, int screenWidth, int screenHeight);
+std::optional<RunResult> RunIsolated(const MeasuredProgram& program, const Faces& faces, RunSettings settings,
+                                     int screenWidth, int screenHeight);
 
 } // namespace bench

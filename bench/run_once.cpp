@@ -53,7 +53,7 @@ CpuShare ShareBetween(const CpuClocks& from, const CpuClocks& to) {
 
 class Run {
 public:
-    Run(const ProgramUnderTest& program, Watcher& watcher, const Faces& faces, const RunSettings& settings)
+    Run(const MeasuredProgram& program, Watcher& watcher, const Faces& faces, const RunSettings& settings)
         : program_(program), watcher_(watcher), faces_(faces),
           settings_(settings), panel_{(watcher.Width() - kPanelWidth) / 2,
                                       (watcher.Height() - kPanelHeight) / 2} {}
@@ -216,7 +216,7 @@ private:
             Problem(std::to_string(probe_->Lost()) + " probe records lost");
     }
 
-    const ProgramUnderTest& program_;
+    const MeasuredProgram& program_;
     Watcher& watcher_;
     const Faces& faces_;
     const RunSettings& settings_;
@@ -229,7 +229,7 @@ private:
 
 } // namespace
 
-RunResult RunOnce(const ProgramUnderTest& program, Watcher& watcher, const Faces& faces,
+RunResult RunOnce(const MeasuredProgram& program, Watcher& watcher, const Faces& faces,
                   const RunSettings& settings) {
     return Run(program, watcher, faces, settings).Go();
 }

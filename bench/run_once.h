@@ -15,7 +15,7 @@
 namespace bench {
 
 // One of the two programs measured: the game or the floor.
-struct ProgramUnderTest {
+struct MeasuredProgram {
     std::string label;
     std::string executable;
     // Its tick handler, named by the start of its demangled name; the probe counts its entries.
@@ -60,7 +60,7 @@ struct RunResult {
 // Starts the program, times its first frame, measures it idle for the CPU window, starts a game with a
 // press on the start button, measures it playing, keeps pressing the face (which keeps the game going
 // past the tick count and times each press to the hit face), stalls it once, and stops it.
-RunResult RunOnce(const ProgramUnderTest& program, Watcher& watcher, const Faces& faces,
+RunResult RunOnce(const MeasuredProgram& program, Watcher& watcher, const Faces& faces,
                   const RunSettings& settings);
 
 } // namespace bench
