@@ -3,6 +3,7 @@
 #include "nested_weston.h"
 #include "ocr.h"
 #include "pluffel_layout.h"
+#include "program_environment.h"
 #include "temporary_directory.h"
 #include "test_output.h"
 #include "x_client.h"
@@ -58,15 +59,8 @@ protected:
                const std::vector<std::string>& extraEnvironment = {}) {
         ChildOptions options;
         options.arguments = {executable.string()};
-        options.environment = weston_.ClientEnvironment();
-        options.environment.insert(options.environment.end(), extraEnvironment.begin(),
-                                   extraEnvironment.end());
-        options.environment.push_back("SDL_AUDIODRIVER=dummy");
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (const char* value = std::getenv(name))
-                options.environment.push_back(std::string(name) + "=" + value);
-        if (const char* value = std::getenv("LSAN_OPTIONS"))
-            options.environment.push_back(std::string("LSAN_OPTIONS=") + value + ":print_suppressions=0");
+        options.environment =
+            ProgramEnvironment({.desktop = weston_.ClientEnvironment(), .extra = extraEnvironment});
         options.stdout_path = output_dir_ / "pluffel.stdout";
         options.stderr_path = output_dir_ / "pluffel.stderr";
         program_ = std::make_unique<ChildProcess>(options);
@@ -131,14 +125,13 @@ TEST(OnAScaledWayland, TheGameIsDoubledWithThePanelCentred) {
     x.MovePointer({2 * kOutput.width - 1, 2 * kOutput.height - 1});
     ChildOptions options;
     options.arguments = {PluffelExecutable().string()};
-    options.environment = weston.ClientEnvironment();
-    options.environment.push_back("SDL_AUDIODRIVER=dummy");
+    options.environment = ProgramEnvironment({.desktop = weston.ClientEnvironment()});
     options.stderr_path = output_dir / "pluffel.stderr";
     ChildProcess program(options);
     // Where the layout puts the panel on the logical output, in the pixels of the screen.
     const PluffelLayout logical{kOutput};
     const Rect panel = logical.Panel();
-    const Point TopLeft{2 * panel.x, 2 * panel.y};
+    const Point topLeft{2 * panel.x, 2 * panel.y};
     const Rect title{2 * logical.Title().x, 2 * logical.Title().y, 2 * logical.Title().width,
                      2 * logical.Title().height};
     const auto shown =
@@ -151,11 +144,11 @@ TEST(OnAScaledWayland, TheGameIsDoubledWithThePanelCentred) {
         const Rgb c = screen.At(p);
         return c.r > 150 && c.g > 150 && c.b > 150;
     };
-    for (const Point p : {TopLeft + Point{1, 1}, TopLeft + Point{2 * panel.width - 9, 1},
-                          TopLeft + Point{1, 2 * panel.height - 9}, TopLeft + Point{panel.width, 1}})
+    for (const Point p : {topLeft + Point{1, 1}, topLeft + Point{2 * panel.width - 9, 1},
+                          topLeft + Point{1, 2 * panel.height - 9}, topLeft + Point{panel.width, 1}})
         EXPECT_TRUE(bright(p)) << "the panel's bevel, doubled, at " << p << ": " << screen.At(p);
-    EXPECT_EQ(screen.At(TopLeft - Point{3, 3}), kBlack);
-    EXPECT_EQ(screen.At(TopLeft + Point{4, 4}), kBlack) << "a one-pixel bevel doubled, not more";
+    EXPECT_EQ(screen.At(topLeft - Point{3, 3}), kBlack);
+    EXPECT_EQ(screen.At(topLeft + Point{4, 4}), kBlack) << "a one-pixel bevel doubled, not more";
     EXPECT_EQ(ReadText(screen, title), "Pluffel");
     EXPECT_EQ(program.StderrText(), "");
 }
