@@ -2,12 +2,14 @@
 #include "message_box.h"
 #include "openbox.h"
 #include "polling.h"
+#include "temporary_directory.h"
 #include "test_output.h"
 #include "x_client.h"
 #include "x_server.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -125,7 +127,7 @@ TEST_F(UnderOpenbox, AltF4OnTheScoreBoxClosesOnlyTheBox) {
     EXPECT_FALSE(game_.Program().WaitForExit(500ms).has_value()) << Diagnostics();
 }
 
-enum class Request { alt_f4, taskbar_close };
+enum class Request { close_button, alt_f4, taskbar_close };
 
 struct CloseCase {
     const char* name;
@@ -145,11 +147,17 @@ TEST_P(CloseRequest, EndsTheProgramAsItsCloseButtonDoes) {
     const WindowId game_window = game_.MainWindow();
     ASSERT_TRUE(ReachMoment(game_, GetParam().moment));
     const auto before = x_.WindowsTitled("Pluffel");
-    if (GetParam().request == Request::alt_f4) {
+    switch (GetParam().request) {
+    case Request::close_button:
+        x_.Click(game_.Layout().CloseButton().Centre());
+        break;
+    case Request::alt_f4:
         ASSERT_TRUE(KeyboardWith(game_window)) << "the game did not get the keyboard";
         PressAltF4();
-    } else {
+        break;
+    case Request::taskbar_close:
         x_.RequestClose(game_window);
+        break;
     }
     std::set<WindowId> appeared;
     const auto ended = PollUntil(
@@ -167,6 +175,8 @@ TEST_P(CloseRequest, EndsTheProgramAsItsCloseButtonDoes) {
 }
 
 const CloseCase kCloseCases[] = {
+    {"CloseButtonOnTheStartScreen", Moment::start_screen, Request::close_button},
+    {"CloseButtonDuringAGame", Moment::game, Request::close_button},
     {"AltF4OnTheStartScreen", Moment::start_screen, Request::alt_f4},
     {"AltF4DuringAGame", Moment::game, Request::alt_f4},
     {"TaskbarCloseDuringAGame", Moment::game, Request::taskbar_close},
@@ -175,6 +185,42 @@ const CloseCase kCloseCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Requests, CloseRequest, testing::ValuesIn(kCloseCases),
                          [](const testing::TestParamInfo<CloseCase>& row) { return row.param.name; });
+
+// Without its music the game cannot start: under a window manager the "Anwendungsfehler" box is a
+// dialog of no window, centred, and its OK ends the program with exit code 1.
+TEST(StartUpErrorUnderOpenbox, TheBoxIsADialogAndItsOkEndsTheProgram) {
+    const auto output = TestOutputDir();
+    XServer server(kScreen, output);
+    XClient x(server.DisplayName());
+    Openbox openbox(OpenboxOptions{.display = server.DisplayName(), .log_dir = output});
+    TemporaryDirectory folder;
+    std::filesystem::create_directories(folder.Path() / "bin");
+    const auto alone = folder.Path() / "bin" / "pluffel";
+    std::filesystem::copy_file(PluffelExecutable(), alone);
+    GameSession game(
+        GameSessionOptions{.executable = alone,
+                           .start = StartScreen::dont_await,
+                           .desktop = Desktop{server.ClientEnvironment(), server.DisplayName(), kScreen}});
+
+    const auto box = WaitForMessageBox(x, "Anwendungsfehler", {}, 30s);
+    ASSERT_TRUE(box.has_value()) << game.Diagnostics() << ", openbox: " << openbox.Log();
+    game.Save(box->screen, "error_box");
+    ASSERT_TRUE(box->settled);
+    EXPECT_NE(box->text.find("lustiges"), std::string::npos) << box->text;
+    EXPECT_EQ(x.AtomProperty(box->window, "_NET_WM_WINDOW_TYPE"),
+              std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
+    const Point centre = box->rect.Centre();
+    EXPECT_LE(std::abs(centre.x - kScreen.width / 2), 2) << box->rect;
+    EXPECT_LE(std::abs(centre.y - kScreen.height / 2), 30) << box->rect;
+    EXPECT_FALSE(game.Program().WaitForExit(500ms).has_value())
+        << "the program ended before the box was closed";
+
+    ASSERT_TRUE(box->OkButton().has_value()) << box->text;
+    x.Click(*box->OkButton());
+    const auto status = game.Program().WaitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after OK; " << game.Diagnostics();
+    EXPECT_EQ(status->Describe(), "exit code 1");
+}
 
 } // namespace
 } // namespace e2e
