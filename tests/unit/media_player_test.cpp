@@ -1,9 +1,9 @@
+#include "app/program_name.h"
 #include "media/media_error.h"
 #include "media/media_file_lookup.h"
 #include "media/soundfont_lookup.h"
 #include "media_fixtures.h"
 #include "platform/program_path.h"
-#include "program_name.h"
 #include "toolkit/media_player.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The face pictures and the program icon as the toolkit decodes them, from the files and from the
 // resources linked into the program.
 
-#include "icon.h"
+#include "paint/icon.h"
 #include "toolkit/geometry.h"
 #include "toolkit/picture.h"
 #include "toolkit/resources.h"

@@ -1,5 +1,5 @@
+#include "app/program_name.h"
 #include "platform/program_path.h"
-#include "program_name.h"
 #include "toolkit/font.h"
 #include "toolkit/label.h"
 #include "toolkit/media_player.h"

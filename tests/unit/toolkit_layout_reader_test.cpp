@@ -1,6 +1,6 @@
 // The layout reader on layouts written here: what it builds and binds, and how it names what is wrong.
 
-#include "layout_reader.h"
+#include "layout/layout_reader.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 #include "toolkit/media_player.h"

@@ -1,6 +1,6 @@
 #include "Unit1.h"
-#include "app_internals.h"
-#include "font_cache.h"
+#include "app/app_internals.h"
+#include "paint/font_cache.h"
 #include "toolkit/font.h"
 #include "toolkit/geometry.h"
 #include "toolkit/image.h"

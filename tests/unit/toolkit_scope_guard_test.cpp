@@ -1,4 +1,4 @@
-#include "scope_guard.h"
+#include "app/scope_guard.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window_picture.h"
+#include "paint/window_picture.h"
 
 #include <memory>
 

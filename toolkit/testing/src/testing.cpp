@@ -1,6 +1,6 @@
 #include "toolkit/testing.h"
 
-#include "form_window.h"
+#include "controls/form_window.h"
 #include "toolkit/form.h"
 
 #include <SDL.h>

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/app_internals.h"
+#include "app/timer_queue.h"
+#include "paint/font_cache.h"
+#include "toolkit/application.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace toolkit {
+
+// The application object's own state, out of the program's sight; the toolkit's parts reach it here.
+class ApplicationState {
+public:
+    static ApplicationState& Current() { return *Application().state_; }
+
+    FontCache fonts;
+    TimerQueue timers;
+    std::map<std::uint32_t, WindowEventTarget*> windows;
+    WindowEventTarget* modal = nullptr;
+    std::unique_ptr<DialogPresenter> dialogs;
+    TApplication::Clock clock = [] { return std::chrono::steady_clock::now(); };
+    std::vector<std::unique_ptr<TForm>> forms;
+    std::map<std::uint32_t, detail::NoticeReceiver> noticeReceivers;
+    std::uint32_t nextNoticeReceiver = 1;
+    std::uint32_t noticeEventType = 0;
+    bool videoStarted = false;
+    bool fontsStarted = false;
+    bool showingException = false;
+};
+
+// The box implementation that opens a window of its own for each box.
+std::unique_ptr<DialogPresenter> MakeWindowDialogPresenter();
+
+} // namespace toolkit

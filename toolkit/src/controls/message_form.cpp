@@ -1,0 +1,111 @@
+#include "controls/message_form.h"
+
+#include "app/screen_geometry.h"
+#include "controls/error_symbol.h"
+#include "controls/text_wrapping.h"
+#include "paint/canvas.h"
+#include "toolkit/button.h"
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "toolkit/panel.h"
+
+#include <algorithm>
+
+namespace toolkit {
+
+namespace {
+
+constexpr int kMargin = 24;
+constexpr int kSymbolGap = 16;
+constexpr int kLineGap = 2;
+constexpr int kFooterHeight = 48;
+constexpr int kButtonWidth = 88;
+constexpr int kButtonHeight = 28;
+constexpr int kLeastWidth = 280;
+constexpr int kWidestText = 640;
+
+constexpr TColor kContent{255, 255, 255};
+constexpr TColor kFooter{240, 240, 240};
+constexpr TColor kFrame{128, 128, 128};
+
+const TFont kDialogFont{"Sans", -13, clBlack, 0, "DEFAULT_CHARSET"};
+
+} // namespace
+
+MessageForm::MessageForm(const DialogRequest& request) : TForm(nullptr) {
+    SetBorderStyle(TBorderStyle::bsDialog);
+    SetCaption(request.Caption);
+    SetColor(kContent);
+    SetFont(kDialogFont);
+
+    if (request.Type == TMsgDlgType::mtError) {
+        symbol_ = CreateComponent<TImage>();
+        symbol_->SetParent(this);
+        symbol_->SetAutoSize(true);
+        symbol_->Picture().SetBitmap(MakeErrorSymbol(kContent));
+    }
+    const int symbolWidth = symbol_ ? kErrorSymbolSize + kSymbolGap : 0;
+    const TRect monitor = MainFormMonitorRect();
+    const int widest = std::min(kWidestText, monitor.Width() * 3 / 4) - 2 * kMargin - symbolWidth;
+    const auto measure = [this](const std::string& text) { return MeasureText(Font(), text).Width; };
+    int textWidth = 0;
+    int textHeight = -kLineGap;
+    for (const std::string& line : WrapText(request.Text, std::max(widest, kLeastWidth / 2), measure)) {
+        TLabel* label = CreateComponent<TLabel>();
+        label->SetParent(this);
+        label->SetCaption(line);
+        textWidth = std::max(textWidth, label->Width());
+        textHeight += label->Height() + kLineGap;
+        lines_.push_back(label);
+    }
+
+    const int width = std::max(kLeastWidth, 2 * kMargin + symbolWidth + textWidth);
+    const int contentHeight = std::max(textHeight, symbol_ ? kErrorSymbolSize : 0);
+    const int height = 2 * kMargin + contentHeight + kFooterHeight;
+    const int textTop = kMargin + (contentHeight - textHeight) / 2;
+    if (symbol_)
+        symbol_->SetBounds(kMargin, textTop + (textHeight - kErrorSymbolSize) / 2, kErrorSymbolSize,
+                           kErrorSymbolSize);
+    int y = textTop;
+    for (TLabel* label : lines_) {
+        label->SetBounds(kMargin + symbolWidth, y, label->Width(), label->Height());
+        y += label->Height() + kLineGap;
+    }
+
+    // The footer leaves the box's frame showing on three sides.
+    TPanel* const footer = CreateComponent<TPanel>();
+    footer->SetParent(this);
+    footer->SetBevelOuter(TPanelBevel::bvNone);
+    footer->SetColor(kFooter);
+    footer->SetBounds(1, height - kFooterHeight, width - 2, kFooterHeight - 1);
+    ok_ = CreateComponent<TButton>();
+    ok_->SetParent(footer);
+    ok_->SetCaption("OK");
+    ok_->SetModalResult(TModalResult::mrOk);
+    ok_->SetBounds((width - kButtonWidth) / 2 - footer->Left(), (kFooterHeight - kButtonHeight) / 2,
+                   kButtonWidth, kButtonHeight);
+
+    const TRect bounds = CentredOn(monitor, width, height);
+    SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+}
+
+// With one button, OK is both the default and the cancel button.
+void MessageForm::KeyDown(TVirtualKey key) {
+    switch (key) {
+    case TVirtualKey::vkReturn:
+    case TVirtualKey::vkSpace:
+    case TVirtualKey::vkEscape:
+        ok_->Click();
+        break;
+    case TVirtualKey::vkOther:
+        break;
+    }
+}
+
+// Where no window manager draws a frame, the box still stands apart from a black game.
+void MessageForm::Paint(Canvas& canvas) const {
+    TForm::Paint(canvas);
+    canvas.Edge(TRect::FromSize(0, 0, Width(), Height()), kFrame, kFrame);
+}
+
+} // namespace toolkit

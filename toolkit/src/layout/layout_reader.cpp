@@ -1,0 +1,156 @@
+#include "layout/layout_reader.h"
+
+#include "layout/component_classes.h"
+#include "layout/property_table.h"
+#include "toolkit/form.h"
+#include "toolkit/sysutils.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace toolkit {
+
+namespace {
+
+using Value = nlohmann::ordered_json;
+
+struct Context {
+    TForm& form;
+    const Publication& publication;
+    std::string path;
+
+    EReadError Error(const std::string& what) const {
+        return EReadError("Fehler beim Lesen des Layouts von " + form.ClassName() + " bei " + path + ": " +
+                          what);
+    }
+    [[noreturn]] void Fail(const std::string& what) const { throw Error(what); }
+};
+
+int ToInt(const Value& value, const Context& context) {
+    if (!value.is_number_integer())
+        context.Fail("eine ganze Zahl wird erwartet");
+    const auto number = value.get<long long>();
+    if (number < -1000000 || number > 1000000)
+        context.Fail("die Zahl liegt außerhalb des gültigen Bereichs");
+    return static_cast<int>(number);
+}
+
+bool ToBool(const Value& value, const Context& context) {
+    if (!value.is_boolean())
+        context.Fail("true oder false wird erwartet");
+    return value.get<bool>();
+}
+
+std::string ToString(const Value& value, const Context& context) {
+    if (!value.is_string())
+        context.Fail("ein Text wird erwartet");
+    return value.get<std::string>();
+}
+
+class JsonPropertyValue final : public PropertyValue {
+public:
+    JsonPropertyValue(const Value& value, const Context& context) : value_(value), context_(context) {}
+
+    int Int() const override { return ToInt(value_, context_); }
+    bool Bool() const override { return ToBool(value_, context_); }
+    std::string String() const override { return ToString(value_, context_); }
+    void ForEachElement(const std::function<void(const PropertyValue&)>& visit) const override {
+        if (!value_.is_array())
+            context_.Fail("eine Menge [..] wird erwartet");
+        for (const Value& element : value_)
+            visit(JsonPropertyValue(element, context_));
+    }
+    const TEventHandler* FindHandler(std::string_view name) const override {
+        const auto* binding = context_.publication.FindHandler(name);
+        return binding ? &binding->handler : nullptr;
+    }
+
+private:
+    EReadError Error(const std::string& what) const override { return context_.Error(what); }
+
+    const Value& value_;
+    const Context& context_;
+};
+
+void ApplyProperties(TComponent& component, const Value& object, Context& context) {
+    const auto properties = object.find("properties");
+    if (properties == object.end())
+        return;
+    if (!properties->is_object())
+        context.Fail("\"properties\" muss ein Objekt sein");
+    const PropertyTable& table = PropertiesOf(component);
+    const std::string path = context.path;
+    for (const auto& [name, value] : properties->items()) {
+        context.path = path + "." + name;
+        const auto* property = table.Find(name);
+        if (!property)
+            context.Fail("die Eigenschaft " + name + " gibt es bei " + component.ClassName() + " nicht");
+        property->apply(component, JsonPropertyValue(value, context));
+    }
+    context.path = path;
+}
+
+void ReadChildren(TWinControl& parent, const Value& object, Context& context);
+
+void ReadComponent(TWinControl& parent, const Value& object, Context& context) {
+    if (!object.is_object() || !object.contains("object") || !object.contains("class"))
+        context.Fail("jedes Element braucht \"object\" und \"class\"");
+    const std::string name = ToString(object["object"], context);
+    const std::string className = ToString(object["class"], context);
+    const std::string parentPath = context.path;
+    context.path = parentPath + "." + name;
+
+    const auto* field = context.publication.FindField(name);
+    if (!field)
+        context.Fail("das Feld " + name + " ist nicht veröffentlicht");
+    TComponent* component = CreateComponentOfClass(context.form, className);
+    if (!component)
+        context.Fail("die Klasse " + className + " ist unbekannt");
+    if (!field->bind(component))
+        context.Fail("das Feld " + name + " hat die Klasse " + field->className + ", nicht " + className);
+    component->SetName(name);
+    if (auto* control = dynamic_cast<TControl*>(component))
+        control->SetParent(&parent);
+    ApplyProperties(*component, object, context);
+    if (object.contains("children")) {
+        auto* container = dynamic_cast<TWinControl*>(component);
+        if (!container)
+            context.Fail(className + " kann keine Steuerelemente enthalten");
+        ReadChildren(*container, object, context);
+    }
+    context.path = parentPath;
+}
+
+void ReadChildren(TWinControl& parent, const Value& object, Context& context) {
+    const Value& children = object["children"];
+    if (!children.is_array())
+        context.Fail("\"children\" muss eine Liste sein");
+    for (const Value& child : children)
+        ReadComponent(parent, child, context);
+}
+
+} // namespace
+
+void ReadFormLayout(TForm& form, std::string_view layoutText) {
+    const std::string className = form.ClassName();
+    Publication publication;
+    form.Publish(publication);
+    Context context{form, publication, className};
+
+    Value layout;
+    try {
+        layout = Value::parse(layoutText.begin(), layoutText.end());
+    } catch (const nlohmann::json::exception& error) {
+        context.Fail(std::string("kein gültiges JSON (") + error.what() + ")");
+    }
+    if (!layout.is_object() || !layout.contains("class") || ToString(layout["class"], context) != className)
+        context.Fail("das Layout beschreibt nicht die Klasse " + className);
+    if (layout.contains("object"))
+        form.SetName(ToString(layout["object"], context));
+    context.path = form.Name().empty() ? className : form.Name();
+    ApplyProperties(form, layout, context);
+    if (layout.contains("children"))
+        ReadChildren(form, layout, context);
+}
+
+} // namespace toolkit
