@@ -1,0 +1,90 @@
+#include "media/piece_presets.h"
+#include "media_fixtures.h"
+#include "midi/midi_file.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace media_fixtures;
+
+struct TimedEvent {
+    std::uint32_t tick;
+    std::vector<int> bytes;
+};
+using Track = std::vector<TimedEvent>;
+
+// A format 1 file at 480 ticks per quarter and the default tempo: a tick is about a millisecond.
+Bytes Piece(const std::vector<Track>& tracks) {
+    Bytes file;
+    Append(file, {'M', 'T', 'h', 'd'});
+    AppendU32(file, 6);
+    Append(file, {0, 1, 0, static_cast<int>(tracks.size()), 480 >> 8, 480 & 0xFF});
+    for (const auto& events : tracks) {
+        Bytes track;
+        std::uint32_t tick = 0;
+        for (const auto& event : events) {
+            AppendDelta(track, event.tick - tick);
+            tick = event.tick;
+            for (const int byte : event.bytes)
+                track.push_back(static_cast<std::byte>(byte));
+        }
+        AppendDelta(track, 1000 - tick);
+        Append(track, {0xFF, 0x2F, 0x00});
+        Append(file, {'M', 'T', 'r', 'k'});
+        AppendU32(file, static_cast<std::uint32_t>(track.size()));
+        file.insert(file.end(), track.begin(), track.end());
+    }
+    return file;
+}
+
+TimedEvent BankSelect(std::uint32_t tick, int channel, int bank) {
+    return {tick, {0xB0 | channel, 0, bank}};
+}
+TimedEvent ProgramChange(std::uint32_t tick, int channel, int program) {
+    return {tick, {0xC0 | channel, program}};
+}
+
+struct PresetCase {
+    std::string name;
+    std::vector<Track> tracks;
+    bool bank8Program5Selected;
+    friend std::ostream& operator<<(std::ostream& out, const PresetCase& row) { return out << row.name; }
+};
+
+const PresetCase kCases[] = {
+    {"BankSelectInTheSameTrackFirst", {{BankSelect(100, 0, 8), ProgramChange(200, 0, 5)}}, true},
+    {"BankSelectInALaterTrackEarlier", {{ProgramChange(200, 0, 5)}, {BankSelect(100, 0, 8)}}, true},
+    {"BankSelectInAnEarlierTrackLater", {{BankSelect(300, 0, 8)}, {ProgramChange(200, 0, 5)}}, false},
+    {"BankSelectInALaterTrackAtTheSameTick", {{ProgramChange(200, 0, 5)}, {BankSelect(200, 0, 8)}}, false},
+    {"BankSelectOnAnotherChannel", {{ProgramChange(200, 0, 5)}, {BankSelect(100, 1, 8)}}, false},
+    {"BankChangedBackBeforeTheProgramChange",
+     {{ProgramChange(400, 0, 5)}, {BankSelect(100, 0, 8), BankSelect(200, 0, 0)}},
+     false},
+};
+
+class PiecePresetsTest : public testing::TestWithParam<PresetCase> {};
+
+TEST_P(PiecePresetsTest, FollowTheBankInForceWhenTheProgramChangeIsPlayed) {
+    const auto presets = toolkit::media::PiecePresets(toolkit::media::ReadMidiFile(Piece(GetParam().tracks)));
+    EXPECT_EQ(presets.contains({8, 5}), GetParam().bank8Program5Selected);
+    EXPECT_TRUE(presets.contains({0, 5})) << "the fallback of a bank the sound font lacks";
+    EXPECT_TRUE(presets.contains({0, 0})) << "the program a channel starts with";
+}
+
+// The player may send a later track's bank select of the same step after the program change; then the
+// program change still finds the bank it had before, and both are kept.
+TEST(PiecePresets, KeepBothBanksWhenABankSelectOfALaterTrackFallsInTheSameStep) {
+    const auto presets = toolkit::media::PiecePresets(toolkit::media::ReadMidiFile(
+        Piece({{BankSelect(0, 0, 3), ProgramChange(201, 0, 5)}, {BankSelect(200, 0, 8)}})));
+    EXPECT_TRUE(presets.contains({8, 5}));
+    EXPECT_TRUE(presets.contains({3, 5}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, PiecePresetsTest, testing::ValuesIn(kCases),
+                         [](const auto& row) { return row.param.name; });
+
+} // namespace
