@@ -30,6 +30,29 @@ Bytes FileBytes(const std::filesystem::path& path) {
     return bytes;
 }
 
+std::uint32_t Little32(const Bytes& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= std::to_integer<std::uint32_t>(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+// Where a chunk's data starts: the first chunk of that id at or after `from`, walking the tree.
+std::size_t ChunkData(const Bytes& font, const std::string& id, std::size_t from = 12) {
+    for (std::size_t at = from; at + 8 <= font.size();) {
+        const std::string found(reinterpret_cast<const char*>(font.data() + at), 4);
+        if (found == id)
+            return at + 8;
+        at += found == "LIST" ? 12 : 8 + Little32(font, at + 4);
+    }
+    throw std::runtime_error("no chunk " + id + " in the sound font");
+}
+
+void SetLittle16(Bytes& bytes, std::size_t at, int value) {
+    bytes[at] = static_cast<std::byte>(value & 0xFF);
+    bytes[at + 1] = static_cast<std::byte>(value >> 8);
+}
+
 struct DamagedFont {
     std::string name;
     std::function<Bytes(const Bytes& font)> damage;
@@ -57,16 +80,59 @@ const DamagedFont kDamagedFonts[] = {
          return longer;
      },
      "unvollständig"},
+    {"ZeroedAfterItsHeader",
+     [](const Bytes& font) {
+         Bytes zeroed(font.size());
+         std::copy(font.begin(), font.begin() + 12, zeroed.begin());
+         return zeroed;
+     },
+     "beschädigt"},
+    {"PresetDataZeroed",
+     [](const Bytes& font) {
+         Bytes damaged = font;
+         const std::size_t presets = ChunkData(font, "phdr") - 8;
+         std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(presets), damaged.end(), std::byte{0});
+         return damaged;
+     },
+     "beschädigt"},
+    {"PresetsPointingBackwards",
+     [](const Bytes& font) {
+         Bytes damaged = font;
+         SetLittle16(damaged, ChunkData(font, "phdr") + 38 + 24, 0xFFFF); // the second preset's first bag
+         return damaged;
+     },
+     "beschädigt"},
+    {"AnInstrumentThatIsNotThere",
+     [](const Bytes& font) {
+         Bytes damaged = font;
+         std::size_t generator = ChunkData(font, "pgen");
+         while (Little32(font, generator) % 0x10000 != 41) // the instrument generator
+             generator += 4;
+         SetLittle16(damaged, generator + 2, 0xFFFF);
+         return damaged;
+     },
+     "beschädigt"},
+    {"SamplesCountedShort",
+     [](const Bytes& font) {
+         Bytes damaged = font;
+         const std::size_t samples = ChunkData(font, "shdr") - 4;
+         const std::uint32_t size = Little32(font, samples) - 46;
+         SetLittle16(damaged, samples, static_cast<int>(size & 0xFFFF));
+         SetLittle16(damaged, samples + 2, static_cast<int>(size >> 16));
+         return damaged;
+     },
+     "beschädigt"},
 };
 
 class DamagedSoundFont : public testing::TestWithParam<DamagedFont> {};
 
 // What can go wrong with the sound font goes wrong while the device opens, before the window is shown,
-// not later on the thread that loads it.
+// as when there is none, not later on the thread that loads it, where every play would fail at once.
 TEST_P(DamagedSoundFont, FailsWhileTheDeviceOpens) {
     TempFolder folder;
-    const auto font = folder / "kaputt.sf2";
-    WriteFile(font, GetParam().damage(FileBytes(toolkit::media::FindSoundFont())));
+    WriteFile(folder / "kaputt.sf2", GetParam().damage(FileBytes(toolkit::media::FindSoundFont())));
+    const std::vector<std::filesystem::path> candidates = {folder / "fehlt.sf2", folder / "kaputt.sf2"};
+    const auto font = toolkit::media::FindSoundFont(candidates);
     EXPECT_THROW(
         {
             try {

@@ -65,11 +65,12 @@ void SequencerDevice::Load(const std::filesystem::path& soundFont) {
         return;
     if (fluid_sfloader_t* loader = NewCountingSoundFontLoader(settings_.get()))
         fluid_synth_add_sfloader(synth_.get(), loader);
+    // A font that passed the check at open and still fails to load leaves the piece silent but played in
+    // time, as without a sound card: its notices come at its end, never at once after every play.
     const int font = fluid_synth_sfload(synth_.get(), soundFont.c_str(), 1);
-    if (font == FLUID_FAILED)
-        return;
-    for (const auto& [bank, program] : PiecePresets(file_))
-        fluid_synth_pin_preset(synth_.get(), font, bank, program);
+    if (font != FLUID_FAILED)
+        for (const auto& [bank, program] : PiecePresets(file_))
+            fluid_synth_pin_preset(synth_.get(), font, bank, program);
     player_ = NewPlayer();
 }
 
@@ -95,8 +96,12 @@ bool SequencerDevice::StartPlayer(bool notify) {
     const AudioOutput::Lock lock(*output_);
     Complete(Completion::Superseded);
     if (!player_) {
-        if (notify)
+        // Without a synthesizer nothing can play; a handler that plays again on the failure notice
+        // hears it once, not in a loop.
+        if (notify && !failureNoticed_) {
+            failureNoticed_ = true;
             sink_(Completion::Failure);
+        }
         return false;
     }
     if (tick_ >= file_.lengthTicks) {

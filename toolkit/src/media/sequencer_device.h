@@ -28,7 +28,7 @@ class SequencerDevice final : public MediaDevice, private AudioSource {
 public:
     // Throws MediaError for a piece of no length, for a sound font that is not a whole SoundFont 2 file,
     // or when the output cannot be set up. A synthesizer that cannot be set up later leaves the piece
-    // silent: every play ends at once with a failure notice.
+    // silent: the first play asking for a notice ends at once with a failure notice, later ones with none.
     SequencerDevice(MidiFile file, const std::filesystem::path& soundFont, CompletionSink sink);
     ~SequencerDevice() override;
 
@@ -77,6 +77,7 @@ private:
     // Shared with the audio thread, under the output's lock.
     bool playing_ = false;
     bool noticePending_ = false;
+    bool failureNoticed_ = false;
     std::uint64_t tick_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "soundfont_file.h"
 
 #include "media_error.h"
+#include "soundfont_structure.h"
 
 #include <array>
 #include <atomic>
@@ -63,7 +64,8 @@ void CheckSoundFontFile(const std::filesystem::path& path) {
     const std::string form(header.data() + 8, 4);
     if (riff != "RIFF" || form != "sfbk")
         throw MediaError(notASoundFont);
-    if (std::uintmax_t{LittleEndian32(header, 4)} + 8 != size)
+    const std::uint32_t riffSize = LittleEndian32(header, 4);
+    if (std::uintmax_t{riffSize} + 8 != size || !SoundFontStructureHolds(file, riffSize))
         throw MediaError("Die SoundFont-Datei ist unvollständig oder beschädigt: " + path.string());
 }
 

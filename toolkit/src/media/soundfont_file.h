@@ -6,8 +6,9 @@
 namespace toolkit::media {
 
 // Throws MediaError unless the file is a whole SoundFont 2: a RIFF form "sfbk" whose length is the
-// file's. Reads twelve bytes, so it can run before the window is shown while the font itself loads
-// later.
+// file's, with chunks that hold together. Reads the list headers and the preset data (a fraction of a
+// millisecond for TimGM6mb's 200 kB), so it can run before the window is shown while the font itself
+// loads later: a font FluidSynth would refuse fails here, once, as a missing one does.
 void CheckSoundFontFile(const std::filesystem::path& path);
 
 // FluidSynth's own SoundFont loader over files it reads through us, so that we know how often it
