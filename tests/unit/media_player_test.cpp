@@ -597,6 +597,59 @@ TEST(SoundFontLookup, TakesTheFirstThatExists) {
     EXPECT_EQ(toolkit::media::FindSoundFont(candidates), fonts / "zweite.sf2");
 }
 
+// What a Debian system may hold (files, and links to them as update-alternatives makes them), and
+// which font the game takes from it.
+struct InstalledSoundFonts {
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> links;
+    std::string expected;
+};
+void PrintTo(const InstalledSoundFonts& fonts, std::ostream* out) {
+    *out << fonts.name;
+}
+
+class SoundFontOrder : public ::testing::TestWithParam<InstalledSoundFonts> {};
+
+TEST_P(SoundFontOrder, TakesTheUsersAlternativeFirstThenTheSmallSetThenTheLargeOne) {
+    const TempFolder root;
+    for (const auto& folder : {"usr/share/sounds/sf2", "usr/share/soundfonts", "etc/alternatives"})
+        std::filesystem::create_directories(root / folder);
+    for (const auto& file : GetParam().files)
+        WriteText(root / file, "x");
+    for (const auto& [link, target] : GetParam().links)
+        std::filesystem::create_symlink(root / target, root / link);
+    EXPECT_EQ(toolkit::media::FindSoundFont(toolkit::media::SoundFontCandidates(root.Path())),
+              root / GetParam().expected);
+}
+
+const std::string kDefaultGm = "usr/share/sounds/sf2/default-GM.sf2";
+const std::string kTimGm = "usr/share/sounds/sf2/TimGM6mb.sf2";
+const std::string kFluidR3 = "usr/share/sounds/sf2/FluidR3_GM.sf2";
+const std::string kFluidR3Elsewhere = "usr/share/soundfonts/FluidR3_GM.sf2";
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundFontLookup, SoundFontOrder,
+    ::testing::Values(
+        InstalledSoundFonts{"AlternativeOnFluidR3", {kTimGm, kFluidR3}, {{kDefaultGm, kFluidR3}}, kDefaultGm},
+        InstalledSoundFonts{"AlternativeOnAnotherFont",
+                            {kTimGm, "usr/share/sounds/sf2/Eigene.sf2"},
+                            {{kDefaultGm, "usr/share/sounds/sf2/Eigene.sf2"}},
+                            kDefaultGm},
+        InstalledSoundFonts{
+            "AlternativeThroughEtc",
+            {kTimGm, kFluidR3},
+            {{"etc/alternatives/default-GM.sf2", kFluidR3}, {kDefaultGm, "etc/alternatives/default-GM.sf2"}},
+            kDefaultGm},
+        InstalledSoundFonts{"AlternativeOnARemovedFont",
+                            {kTimGm, kFluidR3},
+                            {{kDefaultGm, "usr/share/sounds/sf2/weg.sf2"}},
+                            kTimGm},
+        InstalledSoundFonts{"NoAlternative", {kTimGm, kFluidR3}, {}, kTimGm},
+        InstalledSoundFonts{"OnlyFluidR3", {kFluidR3, kFluidR3Elsewhere}, {}, kFluidR3},
+        InstalledSoundFonts{"FluidR3InTheOtherFolder", {kFluidR3Elsewhere}, {}, kFluidR3Elsewhere}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST(SoundFontLookup, NoneFoundSaysWhatWasLookedForAndWhereItComesFrom) {
     const TempFolder fonts;
     const std::vector<std::filesystem::path> candidates = {fonts / "erste.sf2", fonts / "zweite.sf2"};
