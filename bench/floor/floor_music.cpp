@@ -94,6 +94,7 @@ Music::Music(const std::string& soundFont, const std::string& midiFile) : midi_(
 void Music::Load(const std::string& soundFont) {
     settings_ = new_fluid_settings();
     fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
+    fluid_settings_setnum(settings_, "synth.gain", 1.8); // the game's level
     fluid_settings_setint(settings_, "synth.cpu-cores", 1);
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     synth_ = new_fluid_synth(settings_);

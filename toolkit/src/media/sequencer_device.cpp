@@ -19,6 +19,11 @@ namespace {
 constexpr int kSustainPedal = 64;
 constexpr int kResetAllControllers = 121;
 constexpr int kAllChannels = -1;
+// FluidSynth's default gain of 0.2 leaves a General MIDI piece near -39 dBFS RMS, far below the other
+// sounds of a desktop; this puts the game's tune at about -20 dBFS, its loudest chord near -4 dBFS.
+constexpr double kSynthesizerGain = 1.8;
+// About -1.5 dBFS: a denser piece is turned down before it clips.
+constexpr float kPeakCeiling = 0.84f;
 
 int RoundedMs(double ms) {
     return static_cast<int>(std::lround(std::clamp(ms, 0.0, double{std::numeric_limits<int>::max()})));
@@ -38,7 +43,7 @@ void SequencerDevice::FluidDeleter::operator()(fluid_player_t* player) const {
 
 SequencerDevice::SequencerDevice(MidiFile file, const std::filesystem::path& soundFont, CompletionSink sink)
     : file_(std::move(file)), lengthMs_(RoundedMs(file_.tempo.TickToMs(file_.lengthTicks))),
-      sink_(std::move(sink)) {
+      sink_(std::move(sink)), limiter_(kPeakCeiling) {
     // A piece of no length ends the moment it starts: a handler that plays it again on every end
     // notice would never let the message loop rest.
     if (file_.lengthTicks == 0)
@@ -57,6 +62,7 @@ void SequencerDevice::Load(const std::filesystem::path& soundFont) {
     if (!settings_)
         return;
     fluid_settings_setnum(settings_.get(), "synth.sample-rate", AudioOutput::kSampleRate);
+    fluid_settings_setnum(settings_.get(), "synth.gain", kSynthesizerGain);
     // A game tune has a handful of voices: more cores only add threads.
     fluid_settings_setint(settings_.get(), "synth.cpu-cores", 1);
     fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 1);
@@ -158,6 +164,7 @@ int SequencerDevice::PositionMs() const {
 void SequencerDevice::Render(float* frames, int frameCount) {
     fluid_synth_write_float(synth_.get(), frameCount, frames, 0, AudioOutput::kChannels, frames, 1,
                             AudioOutput::kChannels);
+    limiter_.Apply({frames, static_cast<std::size_t>(frameCount) * AudioOutput::kChannels});
 }
 
 int SequencerDevice::OnTick(void* device, int tick) {

@@ -3,6 +3,7 @@
 #include "audio_output.h"
 #include "media_device.h"
 #include "midi/midi_file.h"
+#include "peak_limiter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -66,6 +67,8 @@ private:
     MidiFile file_;
     int lengthMs_ = 0;
     CompletionSink sink_;
+    // Rendering's own, on the audio thread.
+    PeakLimiter limiter_;
     std::unique_ptr<fluid_settings_t, FluidDeleter> settings_;
     std::unique_ptr<fluid_synth_t, FluidDeleter> synth_;
     std::unique_ptr<fluid_player_t, FluidDeleter> player_;
