@@ -1,3 +1,4 @@
+#include "app/application_state.h"
 #include "controls/form_window.h"
 #include "controls/message_form.h"
 #include "controls/text_wrapping.h"
@@ -236,6 +237,24 @@ TEST_F(BoxOverAFormTest, AnErrorLeavingAnInnerBoxLeavesTheOuterOneModal) {
     });
     EXPECT_TRUE(innerFailed);
     EXPECT_TRUE(presses.empty()) << "a press reached the form behind the outer box: " << presses.front();
+}
+
+// Boxes stack: closing the inner box gives the focus back to the outer one, not to the form behind
+// both, and the outer box still takes its OK.
+TEST_F(BoxOverAFormTest, ClosingAnInnerBoxReturnsToTheOuterOne) {
+    MessageForm outer({"Pluffel", "Spielende, Du hast 0 Punkte.", toolkit::TMsgDlgType::mtInformation});
+    const toolkit::WindowEventTarget* activatedAfterInner = nullptr;
+    const TModalResult result = RunBox(outer, [&](MessageForm& shown) {
+        MessageForm inner({"Pluffel", "Fehler.", toolkit::TMsgDlgType::mtError});
+        EXPECT_EQ(RunBox(inner, [](MessageForm& box) { Post(KeyEvent(WindowIdOf(box), SDLK_RETURN)); }),
+                  TModalResult::mrOk);
+        activatedAfterInner = toolkit::ApplicationState::Current().activated;
+        Post(ButtonEvent(WindowIdOf(shown), SDL_MOUSEBUTTONDOWN, Centre(shown.OkButton())));
+        Post(ButtonEvent(WindowIdOf(shown), SDL_MOUSEBUTTONUP, Centre(shown.OkButton())));
+    });
+    EXPECT_EQ(activatedAfterInner, &toolkit::FormWindow::Of(outer))
+        << "the outer box did not get the focus back from the inner one";
+    EXPECT_EQ(result, TModalResult::mrOk) << "the outer box lost its input";
 }
 
 // ---- How the box looks.

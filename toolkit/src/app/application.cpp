@@ -305,6 +305,8 @@ void UnregisterWindow(std::uint32_t windowId) {
         return;
     if (state.modal == found->second)
         state.modal = nullptr;
+    if (state.activated == found->second)
+        state.activated = nullptr;
     state.windows.erase(found);
 }
 

@@ -21,6 +21,8 @@ public:
     TimerQueue timers;
     std::map<std::uint32_t, WindowEventTarget*> windows;
     WindowEventTarget* modal = nullptr;
+    // The window the toolkit last raised and gave the focus to.
+    const WindowEventTarget* activated = nullptr;
     std::unique_ptr<DialogPresenter> dialogs;
     TApplication::Clock clock = [] { return std::chrono::steady_clock::now(); };
     std::vector<std::unique_ptr<TForm>> forms;

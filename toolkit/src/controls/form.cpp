@@ -151,21 +151,26 @@ void TForm::ScaleForResolution() {
     textHeight_ = textHeight;
 }
 
+// Boxes stack: when one closes, the window below it, the box it was shown over or else the main
+// form, takes the focus and the input again.
 TModalResult TForm::ShowModal() {
     if (Application().Terminated())
         return TModalResult::mrNone;
     modalResult_ = TModalResult::mrNone;
     showingModal_ = true;
-    const ScopeGuard takeDown([this] {
+    WindowEventTarget* below = nullptr;
+    const ScopeGuard takeDown([this, &below] {
         showingModal_ = false;
         window_->Destroy();
         SetVisible(false);
-        if (TForm* main = Application().MainForm(); main && main != this)
+        if (auto* box = dynamic_cast<FormWindow*>(below))
+            box->Activate();
+        else if (TForm* main = Application().MainForm(); main && main != this)
             FormWindow::Of(*main).Activate();
     });
     Show();
-    WindowEventTarget* const previous = detail::SetModalTarget(window_.get());
-    const ScopeGuard restoreModalTarget([previous] { detail::SetModalTarget(previous); });
+    below = detail::SetModalTarget(window_.get());
+    const ScopeGuard restoreModalTarget([below] { detail::SetModalTarget(below); });
     while (modalResult_ == TModalResult::mrNone && !Application().Terminated())
         Application().HandleMessage();
     return modalResult_;

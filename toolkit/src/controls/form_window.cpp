@@ -1,5 +1,6 @@
 #include "controls/form_window.h"
 
+#include "app/application_state.h"
 #include "app/scope_guard.h"
 #include "app/screen_geometry.h"
 #include "paint/canvas.h"
@@ -188,8 +189,10 @@ TRect FormWindow::NativeBounds() const {
 }
 
 void FormWindow::Activate() {
-    if (window_)
-        SDL_RaiseWindow(window_);
+    if (!window_)
+        return;
+    SDL_RaiseWindow(window_);
+    ApplicationState::Current().activated = this;
 }
 
 TRect FormWindow::ClientBounds() const {
