@@ -55,12 +55,15 @@ std::string Element(const std::string& name, const std::string& className, const
            "}}";
 }
 
-// The probe label, with more properties after its usual ones.
+// The probe label with its usual properties, those that `more` names given by `more` instead: a
+// layout gives each property once.
 std::string Label(const std::string& more = "") {
-    return Element("lbProbe", "TLabel",
-                   R"("Left": 10, "Top": 20, "Caption": "Probe", "OnClick": "ProbeClick",
-                      "OnMouseDown": "ProbeMouseDown")" +
-                       (more.empty() ? "" : ", " + more));
+    std::string properties;
+    for (const std::string usual : {R"("Left": 10)", R"("Top": 20)", R"("Caption": "Probe")",
+                                    R"("OnClick": "ProbeClick")", R"("OnMouseDown": "ProbeMouseDown")"})
+        if (more.find(usual.substr(0, usual.find(':') + 1)) == std::string::npos)
+            properties += (properties.empty() ? "" : ", ") + usual;
+    return Element("lbProbe", "TLabel", properties + (more.empty() ? "" : ", " + more));
 }
 
 std::string
@@ -229,6 +232,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "ProbeForm.lbProbe.Width: eine ganze Zahl wird erwartet"},
         ErrorCase{"IntegerOutOfRange", Layout(Label(R"("Top": 1000001)")),
                   "ProbeForm.lbProbe.Top: die Zahl liegt außerhalb des gültigen Bereichs"},
+        ErrorCase{"IntegerBeyondSixtyFourBits", Layout(Label(R"("Top": 18446744073709551615)")),
+                  "ProbeForm.lbProbe.Top: die Zahl liegt außerhalb des gültigen Bereichs"},
+        ErrorCase{"IntegerAtTheLeastSixtyFourBits", Layout(Label(R"("Left": -9223372036854775808)")),
+                  "ProbeForm.lbProbe.Left: die Zahl liegt außerhalb des gültigen Bereichs"},
+        ErrorCase{"FontTallerThanAScreen", Layout(Label(R"("Font.Height": -20000)")),
+                  "ProbeForm.lbProbe.Font.Height: die Zahl -20000 liegt nicht zwischen -1000 und 1000"},
+        ErrorCase{"FontCellTallerThanAScreen", Layout(Label(R"("Font.Height": 60000)")),
+                  "ProbeForm.lbProbe.Font.Height: die Zahl 60000 liegt nicht zwischen -1000 und 1000"},
+        ErrorCase{"PropertyGivenTwice",
+                  Layout(Element("lbProbe", "TLabel", R"("Caption": "Eins", "Caption": "Zwei")")),
+                  "ProbeForm.lbProbe.Caption: zweimal angegeben"},
+        ErrorCase{"FormPropertyGivenTwice",
+                  Layout(Label(), std::string(kFormProperties) + R"(, "ClientWidth": 300)"),
+                  "ProbeForm.ClientWidth: zweimal angegeben"},
+        ErrorCase{"PropertyGivenTwiceInANestedControl",
+                  Layout(R"({"object": "pnProbe", "class": "TPanel", "children": [)" + Timer() + "," +
+                         Element("lbProbe", "TLabel", R"("Top": 20, "Left": 10, "Top": 30)") + "]}"),
+                  "ProbeForm.pnProbe.lbProbe.Top: zweimal angegeben"},
+        ErrorCase{"ClassGivenTwice", Layout(R"({"object": "lbProbe", "class": "TLabel", "class": "TPanel"})"),
+                  "ProbeForm.lbProbe.class: zweimal angegeben"},
+        ErrorCase{"PropertiesGivenTwice",
+                  Layout(R"({"object": "lbProbe", "class": "TLabel", "properties": {}, "properties": {}})"),
+                  "ProbeForm.lbProbe.properties: zweimal angegeben"},
+        ErrorCase{"ObjectGivenTwice", Layout(Label() + "," + Timer() + "," + Label()),
+                  "ProbeForm.lbProbe: das Objekt lbProbe gibt es schon"},
+        ErrorCase{"ObjectGivenTwiceInAnotherParent",
+                  Layout(Label() + "," + R"({"object": "pnProbe", "class": "TPanel", "children": [)" +
+                         Label() + "]}"),
+                  "ProbeForm.pnProbe.lbProbe: das Objekt lbProbe gibt es schon"},
         ErrorCase{"NotABoolean", Layout(Label(R"("Transparent": 1)")),
                   "ProbeForm.lbProbe.Transparent: true oder false wird erwartet"},
         ErrorCase{"NotAText", Layout(Label(R"("Caption": 5)")),

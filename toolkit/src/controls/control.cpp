@@ -33,6 +33,12 @@ PropertyTable::Property FontProperty(std::string_view name, Field TFont::*field,
             }};
 }
 
+// Taller than a screen, a font would take gigabytes for its glyphs or draw nothing at all.
+int ToFontHeight(const PropertyValue& value) {
+    constexpr int kTallestFont = 1000;
+    return ToIntBetween(value, -kTallestFont, kTallestFont);
+}
+
 std::uint8_t ToFontStyle(const PropertyValue& value) {
     return ToSet(value, kFontStyles);
 }
@@ -61,7 +67,7 @@ const PropertyTable& TControl::Properties() const {
          EventProperty("OnMouseUp", &TControl::OnMouseUp),
          EventProperty("OnClick", &TControl::OnClick),
          FontProperty("Font.Name", &TFont::Name, ToString),
-         FontProperty("Font.Height", &TFont::Height, ToInt),
+         FontProperty("Font.Height", &TFont::Height, ToFontHeight),
          FontProperty("Font.Color", &TFont::Color, ToColor),
          FontProperty("Font.Charset", &TFont::Charset, ToString),
          FontProperty("Font.Style", &TFont::Style, ToFontStyle)});

@@ -5,8 +5,12 @@
 #include "toolkit/form.h"
 #include "toolkit/sysutils.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace toolkit {
 
@@ -18,6 +22,7 @@ struct Context {
     TForm& form;
     const Publication& publication;
     std::string path;
+    std::set<std::string> names{};
 
     EReadError Error(const std::string& what) const {
         return EReadError("Fehler beim Lesen des Layouts von " + form.ClassName() + " bei " + path + ": " +
@@ -27,12 +32,16 @@ struct Context {
 };
 
 int ToInt(const Value& value, const Context& context) {
+    constexpr long long kLargest = 1000000;
     if (!value.is_number_integer())
         context.Fail("eine ganze Zahl wird erwartet");
-    const auto number = value.get<long long>();
-    if (number < -1000000 || number > 1000000)
+    // A number beyond the signed range comes as unsigned: read as signed it would wrap round.
+    const bool inRange = value.is_number_unsigned()
+                             ? value.get<unsigned long long>() <= static_cast<unsigned long long>(kLargest)
+                             : value.get<long long>() >= -kLargest && value.get<long long>() <= kLargest;
+    if (!inRange)
         context.Fail("die Zahl liegt außerhalb des gültigen Bereichs");
-    return static_cast<int>(number);
+    return static_cast<int>(value.get<long long>());
 }
 
 bool ToBool(const Value& value, const Context& context) {
@@ -100,6 +109,8 @@ void ReadComponent(TWinControl& parent, const Value& object, Context& context) {
     const std::string parentPath = context.path;
     context.path = parentPath + "." + name;
 
+    if (!context.names.insert(name).second)
+        context.Fail("das Objekt " + name + " gibt es schon");
     const auto* field = context.publication.FindField(name);
     if (!field)
         context.Fail("das Feld " + name + " ist nicht veröffentlicht");
@@ -129,6 +140,85 @@ void ReadChildren(TWinControl& parent, const Value& object, Context& context) {
         ReadComponent(parent, child, context);
 }
 
+// nlohmann keeps the last of a key given twice; the reader refuses the layout instead. The parser's
+// events give no path, so each open object and list keeps the key or index it is at, and the first
+// key seen twice is kept as the keys and indexes that lead to it.
+class DuplicateKeyFinder {
+public:
+    bool operator()(int, nlohmann::json::parse_event_t event, Value& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        switch (event) {
+        case Event::object_start:
+        case Event::array_start:
+            open_.push_back({event == Event::array_start});
+            break;
+        case Event::key: {
+            Open& object = open_.back();
+            object.at = parsed.get<std::string>();
+            if (!object.keys.insert(object.at).second && !duplicate_)
+                duplicate_ = Steps();
+            break;
+        }
+        case Event::object_end:
+        case Event::array_end:
+            open_.pop_back();
+            [[fallthrough]];
+        case Event::value:
+            if (!open_.empty() && open_.back().list)
+                ++open_.back().index;
+            break;
+        }
+        return true;
+    }
+    const std::optional<std::vector<std::string>>& Duplicate() const { return duplicate_; }
+
+private:
+    struct Open {
+        bool list;
+        std::size_t index = 0;
+        std::string at{};
+        std::set<std::string> keys{};
+    };
+
+    std::vector<std::string> Steps() const {
+        std::vector<std::string> steps;
+        for (const Open& each : open_)
+            steps.push_back(each.list ? std::to_string(each.index) : each.at);
+        return steps;
+    }
+
+    std::vector<Open> open_;
+    std::optional<std::vector<std::string>> duplicate_;
+};
+
+// The path the reader's other errors give for the place the steps lead to: the objects' names and
+// the property or key, without the layout's own "children" and "properties".
+std::string PathOf(const Value& layout, const std::vector<std::string>& steps, std::string path) {
+    const Value* at = &layout;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string& step = steps[i];
+        if (step == "properties" && i + 1 < steps.size())
+            continue;
+        if (step == "children" && i + 1 < steps.size() && at->contains("children") &&
+            (*at)["children"].is_array()) {
+            const Value& children = (*at)["children"];
+            const std::size_t index = std::stoul(steps[++i]);
+            if (index >= children.size())
+                break;
+            at = &children[index];
+            path += "." + (at->is_object() && at->contains("object") && (*at)["object"].is_string()
+                               ? (*at)["object"].get<std::string>()
+                               : "[" + std::to_string(index) + "]");
+            continue;
+        }
+        path += "." + step;
+        if (!at->is_object() || !at->contains(step))
+            break;
+        at = &(*at)[step];
+    }
+    return path;
+}
+
 } // namespace
 
 void ReadFormLayout(TForm& form, std::string_view layoutText) {
@@ -138,8 +228,9 @@ void ReadFormLayout(TForm& form, std::string_view layoutText) {
     Context context{form, publication, className};
 
     Value layout;
+    DuplicateKeyFinder duplicates;
     try {
-        layout = Value::parse(layoutText.begin(), layoutText.end());
+        layout = Value::parse(layoutText.begin(), layoutText.end(), std::ref(duplicates));
     } catch (const nlohmann::json::exception& error) {
         context.Fail(std::string("kein gültiges JSON (") + error.what() + ")");
     }
@@ -148,6 +239,10 @@ void ReadFormLayout(TForm& form, std::string_view layoutText) {
     if (layout.contains("object"))
         form.SetName(ToString(layout["object"], context));
     context.path = form.Name().empty() ? className : form.Name();
+    if (duplicates.Duplicate()) {
+        context.path = PathOf(layout, *duplicates.Duplicate(), context.path);
+        context.Fail("zweimal angegeben");
+    }
     ApplyProperties(form, layout, context);
     if (layout.contains("children"))
         ReadChildren(form, layout, context);

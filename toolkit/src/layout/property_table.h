@@ -40,6 +40,14 @@ protected:
 inline int ToInt(const PropertyValue& value) {
     return value.Int();
 }
+// A whole number the field takes only between `least` and `most`.
+inline int ToIntBetween(const PropertyValue& value, int least, int most) {
+    const int number = value.Int();
+    if (number < least || number > most)
+        value.Fail("die Zahl " + std::to_string(number) + " liegt nicht zwischen " + std::to_string(least) +
+                   " und " + std::to_string(most));
+    return number;
+}
 inline bool ToBool(const PropertyValue& value) {
     return value.Bool();
 }
