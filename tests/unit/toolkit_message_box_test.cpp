@@ -62,6 +62,65 @@ const WrapCase kWrapCases[] = {
 INSTANTIATE_TEST_SUITE_P(Texts, WrapTest, ::testing::ValuesIn(kWrapCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A word of 4,000 bytes without a blank: each line fits, nothing is lost or split, and the text is
+// measured a few times over, not once for every start of the word.
+struct LongWordCase {
+    const char* name;
+    std::string character;
+};
+
+std::ostream& operator<<(std::ostream& out, const LongWordCase& c) {
+    return out << c.name;
+}
+
+class LongWordTest : public ::testing::TestWithParam<LongWordCase> {};
+
+TEST_P(LongWordTest, WrapsIntoWholeCharactersMeasuringLittle) {
+    std::string word;
+    while (word.size() < 4000)
+        word += GetParam().character;
+    std::size_t measuredBytes = 0;
+    const auto lines = toolkit::WrapText(word, 600, [&](const std::string& text) {
+        measuredBytes += text.size();
+        return TenPixelsAByte(text);
+    });
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_LE(TenPixelsAByte(line), 600) << line;
+        if (&line != &lines.back()) {
+            EXPECT_GT(TenPixelsAByte(line + GetParam().character), 600)
+                << "a line shorter than it needs to be: " << line;
+        }
+        ASSERT_EQ(line.size() % GetParam().character.size(), 0U) << "a character was split: " << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, word);
+    EXPECT_LE(measuredBytes, 20 * word.size()) << "the wrapping measures every start of the word";
+}
+
+const LongWordCase kLongWords[] = {{"Ascii", "x"}, {"TwoBytes", "\xC3\xA4"}, {"ThreeBytes", "\xE2\x82\xAC"}};
+
+INSTANTIATE_TEST_SUITE_P(Words, LongWordTest, ::testing::ValuesIn(kLongWords),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A text that needs more lines than allowed keeps that many, the last one ending with "…" inside
+// the width, cut between whole characters.
+TEST(WrapTest, CutsAfterTheMostLinesWithAnEllipsis) {
+    std::string text;
+    for (int line = 0; line < 300; ++line)
+        text += "Zeile \xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\n";
+    const auto lines = toolkit::WrapText(text, 100, TenPixelsAByte, 4);
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_EQ(lines[0], "Zeile");
+    EXPECT_EQ(lines[1], "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4");
+    EXPECT_EQ(lines[2], "Zeile");
+    EXPECT_EQ(lines[3], "\xC3\xA4\xC3\xA4\xC3\xA4\xE2\x80\xA6")
+        << "the last line keeps what fits beside the ellipsis";
+    EXPECT_EQ(toolkit::WrapText("eins\nzwei", 100, TenPixelsAByte, 2),
+              (std::vector<std::string>{"eins", "zwei"}))
+        << "a text of exactly that many lines is not cut";
+}
+
 // ---- The box as a form.
 
 SDL_Event KeyEvent(std::uint32_t window, SDL_Keycode key) {
@@ -329,6 +388,26 @@ TEST(MessageBoxLook, ALongTextIsWrappedToFitTheScreen) {
         joined += line->Caption() + " ";
     }
     EXPECT_EQ(joined, text + " ") << "wrapping loses or adds nothing but the breaks";
+}
+
+// However long the message, the box stays on its monitor with its OK: 300 lines are cut with "…".
+TEST(MessageBoxLook, AMessageTallerThanTheScreenIsCutToFitIt) {
+    std::string text;
+    for (int line = 1; line <= 300; ++line)
+        text += "Zeile " + std::to_string(line) + "\n";
+    ShownBox shown({"Pluffel", text, toolkit::TMsgDlgType::mtError});
+    const MessageForm& box = shown.box;
+    SDL_Rect screen{};
+    SDL_GetDisplayBounds(0, &screen);
+    EXPECT_GE(box.Top(), 0);
+    EXPECT_LE(box.Top() + box.Height(), screen.h);
+    const toolkit::TPoint ok = box.OkButton().FormOrigin();
+    EXPECT_LE(box.Top() + ok.Y + box.OkButton().Height(), screen.h) << "OK is off the screen";
+    ASSERT_GT(box.Lines().size(), 1U);
+    EXPECT_LT(box.Lines().size(), 300U);
+    EXPECT_EQ(box.Lines().front()->Caption(), "Zeile 1");
+    EXPECT_TRUE(box.Lines().back()->Caption().ends_with("\xE2\x80\xA6")) << box.Lines().back()->Caption();
+    EXPECT_LT(box.Lines().back()->BoundsRect().Bottom, ok.Y);
 }
 
 // ---- The push button's faces.

@@ -48,9 +48,14 @@ MessageForm::MessageForm(const DialogRequest& request) : TForm(nullptr) {
     const TRect monitor = MainFormMonitorRect();
     const int widest = std::min(kWidestText, monitor.Width() * 3 / 4) - 2 * kMargin - symbolWidth;
     const auto measure = [this](const std::string& text) { return MeasureText(Font(), text).Width; };
+    // However long the text, the box and its OK stay on the monitor.
+    const int lineHeight = TextHeightOf(Font()) + kLineGap;
+    const int textRoom = monitor.Height() - 2 * kMargin - kFooterHeight + kLineGap;
+    const auto mostLines = static_cast<std::size_t>(std::max(1, textRoom / std::max(1, lineHeight)));
     int textWidth = 0;
     int textHeight = -kLineGap;
-    for (const std::string& line : WrapText(request.Text, std::max(widest, kLeastWidth / 2), measure)) {
+    for (const std::string& line :
+         WrapText(request.Text, std::max(widest, kLeastWidth / 2), measure, mostLines)) {
         TLabel* label = CreateComponent<TLabel>();
         label->SetParent(this);
         label->SetCaption(line);
