@@ -9,8 +9,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Text is measured with the tests' own fonts set-up and locale, whatever the machine's are.
-    setenv("FONTCONFIG_FILE", PLUFFEL_TEST_FONTCONFIG_FILE, 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     toolkit::Application().Initialize();
     toolkit::Application().SetTitle("Pluffel");

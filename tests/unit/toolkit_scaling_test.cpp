@@ -12,11 +12,8 @@
 #include "toolkit/testing.h"
 #include "toolkit_fixture.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <string>
 
 using toolkit::MulDiv;
@@ -124,30 +121,17 @@ TEST_P(ResolutionTest, CloseButtonStaysByTheRightEdgeAfterShowing) {
 INSTANTIATE_TEST_SUITE_P(PixelsPerInch, ResolutionTest, ::testing::Values(96, 120, 144),
                          [](const auto& test_case) { return "Dpi" + std::to_string(test_case.param); });
 
-// While it lives, the system's font mapping knows no font at all, so every text measured throws.
+// While it lives, the font mapping knows no font at all, so every text measured throws.
 class NoFontsInstalled {
 public:
     NoFontsInstalled() {
-        if (const char* file = std::getenv("FONTCONFIG_FILE"))
-            previous_ = file;
-        const std::string config = ::testing::TempDir() + "no_fonts.conf";
-        std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                                 "<fontconfig></fontconfig>\n";
-        setenv("FONTCONFIG_FILE", config.c_str(), 1);
-        toolkit::detail::Fonts().Clear();
+        toolkit::detail::Fonts().Configure(
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+            "<fontconfig></fontconfig>\n");
     }
-    ~NoFontsInstalled() {
-        if (previous_)
-            setenv("FONTCONFIG_FILE", previous_->c_str(), 1);
-        else
-            unsetenv("FONTCONFIG_FILE");
-        toolkit::detail::Fonts().Clear();
-    }
+    ~NoFontsInstalled() { toolkit::detail::Fonts().Configure(""); }
     NoFontsInstalled(const NoFontsInstalled&) = delete;
     NoFontsInstalled& operator=(const NoFontsInstalled&) = delete;
-
-private:
-    std::optional<std::string> previous_;
 };
 
 // A panel with a font of its own passes it on to its label while it scales; when measuring the label

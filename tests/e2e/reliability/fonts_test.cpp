@@ -12,21 +12,30 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A fontconfig configuration that knows only the fonts in `font_dir` (none when it is empty).
-std::string FontconfigFile(const TemporaryDirectory& dir, const std::string& font_dir) {
-    const auto config = dir.Path() / "fonts.conf";
-    std::ofstream(config)
-        << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-        << "  <dir>" << (font_dir.empty() ? (dir.Path() / "keine").string() : font_dir)
-        << "</dir>\n  <cachedir>" << (dir.Path() / "cache").string() << "</cachedir>\n"
-        << "</fontconfig>\n";
-    std::filesystem::create_directories(dir.Path() / "keine");
-    return "FONTCONFIG_FILE=" + config.string();
+std::string Configuration(const std::vector<std::string>& font_dirs, const std::filesystem::path& cache) {
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+    for (const auto& dir : font_dirs)
+        text += "  <dir>" + dir + "</dir>\n";
+    return text + "  <cachedir>" + cache.string() + "</cachedir>\n</fontconfig>\n";
 }
 
-// The folder that holds the regular face of `family`, wherever this system keeps it.
+// The game copied into dir/bin with its music, and beside them a font configuration that knows only
+// the fonts in `font_dir` (none when it is empty) in place of the game's own.
+std::filesystem::path GameWithFontsOf(const TemporaryDirectory& dir, const std::string& font_dir) {
+    const auto bin = dir.Path() / "bin";
+    std::filesystem::create_directories(dir.Path() / "keine");
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(PluffelExecutable(), bin / "pluffel");
+    std::filesystem::copy_file(PluffelExecutable().parent_path() / "lustiges_tydl.mid",
+                               bin / "lustiges_tydl.mid");
+    std::ofstream(bin / "fonts.conf") << Configuration(
+        {font_dir.empty() ? (dir.Path() / "keine").string() : font_dir}, dir.Path() / "cache");
+    return bin / "pluffel";
+}
+
+// The folder that holds the faces of `family`, wherever this system keeps it.
 std::string FolderOf(const char* family) {
-    const auto result = RunCommand({"fc-list", "-f", "%{file}\n", std::string(family) + ":style=Book"}, 10s);
+    const auto result = RunCommand({"fc-list", "-f", "%{file}\n", family}, 10s);
     const std::string file = result.out.substr(0, result.out.find('\n'));
     if (result.status != ExitStatus{true, 0, 0} || file.empty())
         throw std::runtime_error(std::string("fc-list found no ") + family + ": " + result.err);
@@ -45,19 +54,18 @@ void PrintTo(const FontSetting& row, std::ostream* out) {
 // The layout asks for "Arais" for "Neues Spiel ", a face no machine has, and for "Arial" and
 // "MS Sans Serif" elsewhere, which only some have: whatever face stands in, the texts are drawn.
 const FontSetting kFontSettings[] = {
-    {"MachinesOwnFonts", nullptr},
+    {"GamesOwnFonts", nullptr},
     {"OnlyDejaVuSans", "DejaVu Sans"},
 };
 
 class MissingFontFace : public testing::TestWithParam<FontSetting> {
 protected:
-    MissingFontFace() : game_({.environment = Environment(), .start = StartScreen::dont_await}) {}
+    MissingFontFace() : game_({.executable = Program(), .start = StartScreen::dont_await}) {}
 
-    std::vector<std::string> Environment() {
-        std::vector<std::string> e;
-        if (GetParam().only_family != nullptr)
-            e.push_back(FontconfigFile(config_, FolderOf(GetParam().only_family)));
-        return e;
+    std::filesystem::path Program() {
+        if (GetParam().only_family == nullptr)
+            return PluffelExecutable();
+        return GameWithFontsOf(config_, FolderOf(GetParam().only_family));
     }
 
     TemporaryDirectory config_;
@@ -98,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, MissingFontFace, testing::ValuesIn(kFontSettings
 // No font at all: not even the error box can be drawn, so the error goes to standard error alone.
 TEST(NoFontAtAll, EndsWithTheMissingFontOnStandardError) {
     TemporaryDirectory config;
-    GameSession game({.environment = {FontconfigFile(config, "")}, .start = StartScreen::dont_await});
+    GameSession game({.executable = GameWithFontsOf(config, ""), .start = StartScreen::dont_await});
     const auto status = game.Program().WaitForExit(20s);
     ASSERT_TRUE(status.has_value()) << "the program still runs 20 s after starting without fonts; "
                                     << game.Diagnostics();
@@ -110,12 +118,52 @@ TEST(NoFontAtAll, EndsWithTheMissingFontOnStandardError) {
     EXPECT_TRUE(game.WindowTitles().empty()) << "a window was left behind";
 }
 
+// The folders of the fonts a desktop brings (GNOME, KDE), as their Debian packages install them.
+const char* const kDesktopFontFolders[] = {
+    "/usr/share/fonts/truetype/noto",       // fonts-noto
+    "/usr/share/fonts/opentype/noto",       // fonts-noto-cjk
+    "/usr/share/fonts/opentype/cantarell",  // fonts-cantarell
+    "/usr/share/fonts/truetype/croscore",   // fonts-croscore
+    "/usr/share/fonts/opentype/urw-base35", // fonts-urw-base35
+};
+
+Picture StartScreenUnder(const std::string& fontconfig_file) {
+    GameSession game({.environment = {"FONTCONFIG_FILE=" + fontconfig_file}});
+    const Picture screen = game.X().CaptureScreen();
+    game.Save(screen, "start_screen");
+    return screen;
+}
+
+// The desktop's fonts and its font settings do not change the game's picture: a machine with the
+// package's fonts alone and one with a desktop's fonts see the same start screen, pixel for pixel.
+TEST(DesktopFonts, LeaveTheStartScreenAsItIs) {
+    std::vector<std::string> desktop;
+    for (const char* folder : kDesktopFontFolders) {
+        ASSERT_TRUE(std::filesystem::is_directory(folder))
+            << folder << " is missing: scripts/install-deps test";
+        desktop.push_back(folder);
+    }
+    TemporaryDirectory config;
+    const auto bare = config.Path() / "bare.conf";
+    std::ofstream(bare) << Configuration({FolderOf("DejaVu Sans"), FolderOf("Liberation Sans")},
+                                         config.Path() / "cache");
+    const auto rich = config.Path() / "rich.conf";
+    std::string text = Configuration(desktop, config.Path() / "cache");
+    text.insert(text.rfind("</fontconfig>"), "  <include>/etc/fonts/fonts.conf</include>\n");
+    std::ofstream(rich) << text;
+
+    const Picture with_few = StartScreenUnder(bare.string());
+    const Picture with_many = StartScreenUnder(rich.string());
+    ASSERT_EQ(with_few.Extent(), with_many.Extent());
+    EXPECT_EQ(with_few.CountDifferences(with_many, with_few.Bounds()), 0);
+}
+
 #ifdef PLUFFEL_E2E_SANITIZED
 // With no font at all even the "Anwendungsfehler" box cannot be built; what it had made by then (its
 // error symbol) must not be left behind. Only a sanitized build can tell, so only there is it a test.
 TEST(NoFontAtAll, LeavesNoLeakBehind) {
     TemporaryDirectory config;
-    GameSession game({.environment = {FontconfigFile(config, "")}, .start = StartScreen::dont_await});
+    GameSession game({.executable = GameWithFontsOf(config, ""), .start = StartScreen::dont_await});
     ASSERT_TRUE(game.Program().WaitForExit(30s).has_value()) << game.Diagnostics();
     EXPECT_EQ(game.Program().StderrText().find("LeakSanitizer"), std::string::npos) << game.Diagnostics();
 }

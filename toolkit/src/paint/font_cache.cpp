@@ -1,6 +1,10 @@
 #include "paint/font_cache.h"
 
 #include "app/app_internals.h"
+#include "app/program_name.h"
+#include "media/media_file_lookup.h"
+#include "paint/font_configuration.h"
+#include "platform/program_path.h"
 #include "toolkit/sysutils.h"
 
 #include <SDL_ttf.h>
@@ -31,12 +35,40 @@ FontCache::~FontCache() {
     Clear();
 }
 
+void FontCache::ConfigDeleter::operator()(FcConfig* config) const {
+    FcConfigDestroy(config);
+}
+
 void FontCache::Clear() {
     for (auto& [key, font] : fonts_)
         TTF_CloseFont(font);
     fonts_.clear();
     matches_.clear();
+    mapping_.reset();
     FcFini();
+}
+
+void FontCache::Configure(std::string configuration) {
+    Clear();
+    configuration_ = std::move(configuration);
+}
+
+FcConfig* FontCache::Mapping() {
+    if (mapping_)
+        return mapping_.get();
+    const std::string text =
+        !configuration_.empty()
+            ? configuration_
+            : FontConfigurationIn(media::MediaFolders(ProgramFile().parent_path(), ProgramName()));
+    std::unique_ptr<FcConfig, ConfigDeleter> mapping(FcConfigCreate());
+    // A configuration that does not parse names no font, which Open reports.
+    if (!mapping ||
+        !FcConfigParseAndLoadFromMemory(mapping.get(), reinterpret_cast<const FcChar8*>(text.c_str()),
+                                        FcTrue) ||
+        !FcConfigBuildFonts(mapping.get()))
+        return nullptr;
+    mapping_ = std::move(mapping);
+    return mapping_.get();
 }
 
 const FontCache::Match& FontCache::Lookup(const std::string& name, bool bold, bool italic) {
@@ -44,17 +76,20 @@ const FontCache::Match& FontCache::Lookup(const std::string& name, bool bold, bo
     if (auto found = matches_.find(key); found != matches_.end())
         return found->second;
 
+    Match match;
+    FcConfig* mapping = Mapping();
+    if (!mapping)
+        return matches_.emplace(key, std::move(match)).first->second;
     Pattern pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(mapping, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    Pattern matched(FcFontMatch(nullptr, pattern.get(), &result));
+    Pattern matched(FcFontMatch(mapping, pattern.get(), &result));
 
-    Match match;
     FcChar8* file = nullptr;
     if (matched && FcPatternGetString(matched.get(), FC_FILE, 0, &file) == FcResultMatch && file) {
         match.file = reinterpret_cast<const char*>(file);

@@ -3,15 +3,18 @@
 #include "toolkit/font.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
 typedef struct _TTF_Font TTF_Font;
+typedef struct _FcConfig FcConfig;
 
 namespace toolkit {
 
-// Opens fonts by face name through the system's font mapping, so a face that is not installed is
-// drawn with its metric-compatible substitute or the system default. Fonts stay open for the run.
+// Opens fonts by face name through a font mapping of the program's own (font_configuration.h), so a
+// face that is not installed is drawn with its metric-compatible substitute or DejaVu Sans, whatever
+// the desktop has installed. Each face is matched once; fonts stay open for the run.
 class FontCache {
 public:
     FontCache() = default;
@@ -21,8 +24,11 @@ public:
 
     // Throws Exception when no font at all can be opened.
     TTF_Font* Open(const TFont& font);
-    // Closes the open fonts and lets the system's font mapping go.
+    // Closes the open fonts and lets the font mapping go.
     void Clear();
+    // The text of the fontconfig configuration to resolve faces in from now on; an empty one puts
+    // back the program's own (FontConfigurationIn its data folders).
+    void Configure(std::string configuration);
 
 private:
     struct Match {
@@ -31,9 +37,15 @@ private:
         bool needsSyntheticBold = false;
         bool needsSyntheticItalic = false;
     };
+    struct ConfigDeleter {
+        void operator()(FcConfig* config) const;
+    };
+    FcConfig* Mapping();
     const Match& Lookup(const std::string& name, bool bold, bool italic);
     TTF_Font* OpenSized(const Match& match, int pixelHeight, int style);
 
+    std::string configuration_;
+    std::unique_ptr<FcConfig, ConfigDeleter> mapping_;
     std::map<std::tuple<std::string, bool, bool>, Match> matches_;
     std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
 };
