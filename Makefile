@@ -107,3 +107,4 @@ bench: deps-bench
 	$(BUILD)/bench/pluffel_bench --game $(BUILD)/bench/root/bin/pluffel --floor $(BUILD)/bench/pluffel_floor \
 		--bare $(BUILD)/bench/pluffel_bare_window \
 		--face resources/face_normal.bmp --hit-face resources/face_hit.bmp --out $(BUILD)/bench --runs $(BENCH_RUNS) $(BENCH_FLAGS)
+	$(BUILD)/bench/pluffel_font_bench
