@@ -1,7 +1,8 @@
 # Builds the Debian package as a packager does: a configure of its own with Debian's hardening flags
 # from dpkg-buildflags (stack protector, fortified functions, format checks, read-only relocations
 # bound at start), CMAKE_BUILD_TYPE None so only those flags apply, no tests, no benchmarks, and
-# warnings left as warnings. Then cpack. Run with
+# warnings left as warnings. The program goes where Debian's games go, /usr/games; it finds its music
+# through ../share/pluffel from there as from any bin/. Then cpack. Run with
 #   cmake -DSOURCE_DIR= -DBUILD_DIR= -DOUTPUT_DIR= [-DJOBS=] -P build_package.cmake
 # The package lands in OUTPUT_DIR, the only .deb there.
 foreach(variable SOURCE_DIR BUILD_DIR OUTPUT_DIR)
@@ -35,7 +36,7 @@ message(STATUS "Package flags: CXXFLAGS=$ENV{CXXFLAGS} LDFLAGS=$ENV{LDFLAGS}")
 # fresh cache; objects whose flags did not change are kept.
 file(REMOVE ${BUILD_DIR}/CMakeCache.txt)
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR}
-                        -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr
+                        -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
                         -DPLUFFEL_TESTS=OFF -DPLUFFEL_BENCH=OFF
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -18,8 +18,14 @@ endforeach()
 
 install(FILES ${PLUFFEL_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pluffel)
 
-install(FILES ${PLUFFEL_PACKAGING_DIR}/pluffel.lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME pluffel)
+# A stripped install (cpack's, `cmake --install --strip`) also drops the compilers' notes, as Debian's
+# dh_strip does.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:pluffel>\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 
 # Debian wants manual pages and the changelog compressed with gzip -n (no time stamp, so builds are
 # reproducible); without gzip they are installed as they are.

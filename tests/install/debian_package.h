@@ -9,7 +9,7 @@ namespace install_test {
 struct ArchiveEntry {
     std::string mode;  // "-rwxr-xr-x", "drwxr-xr-x"
     std::string owner; // "root/root"
-    std::string path;  // "./usr/bin/pluffel"
+    std::string path;  // "./usr/games/pluffel"
 };
 
 // A built .deb, read with dpkg-deb.

@@ -32,11 +32,13 @@ std::string Describe(InstallKind kind) {
 InstalledCopy::InstalledCopy(InstallKind kind) {
     if (kind == InstallKind::cmake_install_tree) {
         prefix_ = PLUFFEL_TEST_INSTALL_PREFIX;
+        program_ = prefix_ / "bin/pluffel";
         return;
     }
     root_ = std::make_unique<harness::TemporaryDirectory>();
     OnlyPackageIn(PackageFolder()).ExtractTo(root_->Path());
     prefix_ = root_->Path() / "usr";
+    program_ = root_->Path() / kPackagedProgram;
 }
 
 } // namespace install_test

@@ -56,6 +56,7 @@ class InstalledFiles : public ::testing::TestWithParam<InstallKind> {
 protected:
     InstalledCopy installed{GetParam()};
     fs::path prefix = installed.Prefix();
+    fs::path program = installed.Program();
     std::string id = ApplicationId();
 };
 
@@ -74,7 +75,6 @@ TEST_P(InstalledFiles, CopiesEveryFileFromTheSourceTree) {
         {"share/man/man6/pluffel.6.gz", packaging / "pluffel.6", true},
         {"share/man/de/man6/pluffel.6.gz", packaging / "pluffel.de.6", true},
         {"share/doc/pluffel/changelog.gz", packaging / "changelog", true},
-        {"share/lintian/overrides/pluffel", packaging / "pluffel.lintian-overrides"},
     };
     for (const int size : icon_sizes)
         copies.push_back(
@@ -96,7 +96,6 @@ TEST_P(InstalledFiles, IconsHaveTheSizeOfTheirFolder) {
 }
 
 TEST_P(InstalledFiles, ProgramIsAnExecutableOfThisMachine) {
-    const auto program = prefix / "bin/pluffel";
     struct stat info {};
     ASSERT_EQ(stat(program.c_str(), &info), 0) << program;
     EXPECT_TRUE(S_ISREG(info.st_mode));
@@ -107,8 +106,8 @@ TEST_P(InstalledFiles, ProgramIsAnExecutableOfThisMachine) {
 
 TEST_P(InstalledFiles, DesktopEntryStartsTheInstalledProgramWithTheInstalledIcon) {
     auto entry = ReadDesktopEntry(prefix / "share/applications" / (id + ".desktop"));
-    const auto program = entry["Exec"].substr(0, entry["Exec"].find(' '));
-    EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / program)) << "Exec=" << entry["Exec"];
+    const auto command = entry["Exec"].substr(0, entry["Exec"].find(' '));
+    EXPECT_TRUE(fs::is_regular_file(program.parent_path() / command)) << "Exec=" << entry["Exec"];
     EXPECT_EQ(entry["Icon"], id) << "the icons are installed as " << id << ".png";
     EXPECT_EQ(entry["Name"], "Pluffel");
     EXPECT_EQ(entry["Terminal"], "false");
@@ -123,7 +122,7 @@ TEST_P(InstalledFiles, MetainfoNamesTheInstalledDesktopEntryAndProgram) {
     const auto launchable = FirstMatch(metainfo, R"(<launchable type="desktop-id">([^<]+)</launchable>)");
     EXPECT_TRUE(fs::is_regular_file(prefix / "share/applications" / launchable)) << launchable;
     const auto binary = FirstMatch(metainfo, "<binary>([^<]+)</binary>");
-    EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / binary)) << binary;
+    EXPECT_TRUE(fs::is_regular_file(program.parent_path() / binary)) << binary;
     const struct {
         const char* what;
         const char* pattern;
@@ -160,12 +159,13 @@ INSTANTIATE_TEST_SUITE_P(Installed, InstalledFiles,
 
 TEST(PackageArchive, HoldsOnlyRootOwnedFilesUnderUsrAndOnlyProgramsAreExecutable) {
     const auto entries = OnlyPackageIn(PackageFolder()).Entries();
+    const auto programs = "./" + kPackagedProgram.parent_path().string() + "/";
     ASSERT_FALSE(entries.empty());
     for (const auto& entry : entries) {
         EXPECT_TRUE(entry.path.starts_with("./usr/")) << entry.path;
         EXPECT_EQ(entry.owner, "root/root") << entry.path;
         const bool directory = entry.mode.starts_with('d');
-        const bool program = entry.path.starts_with("./usr/bin/") && !directory;
+        const bool program = entry.path.starts_with(programs) && !directory;
         const char* expected = directory ? "drwxr-xr-x" : program ? "-rwxr-xr-x" : "-rw-r--r--";
         EXPECT_EQ(entry.mode, expected) << entry.path;
     }

@@ -30,7 +30,7 @@ constexpr auto watch_after_start = std::chrono::seconds(2);
 class InstalledProgram : public ::testing::TestWithParam<InstallKind> {
 protected:
     InstalledCopy installed{GetParam()};
-    fs::path program = installed.Prefix() / "bin/pluffel";
+    fs::path program = installed.Program();
 };
 
 // The program's own rule: beside itself, then ../share/pluffel from its folder.

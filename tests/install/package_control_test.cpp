@@ -84,7 +84,7 @@ TEST_F(PackageControl, DescribesTheGameInEnglishAndGerman) {
 TEST_F(PackageControl, DependsOnThePackageOfEveryLinkedLibrary) {
     const TemporaryDirectory root;
     package.ExtractTo(root.Path());
-    const auto libraries = LinkedLibraries(root.Path() / "usr/bin/pluffel");
+    const auto libraries = LinkedLibraries(root.Path() / kPackagedProgram);
     ASSERT_FALSE(libraries.empty());
     const auto depends = DependencyNames(package);
     for (const auto& library : libraries) {

@@ -32,7 +32,7 @@ TEST(PackagedProgram, CarriesDebiansHardening) {
     const auto package = OnlyPackageIn(PackageFolder());
     const TemporaryDirectory root;
     package.ExtractTo(root.Path());
-    const auto program = (root.Path() / "usr/bin/pluffel").string();
+    const auto program = (root.Path() / kPackagedProgram).string();
     for (const auto& mark : hardening_marks) {
         const auto result = RunCommand({"readelf", "--wide", mark.readelf_option, program}, tool_timeout);
         ASSERT_TRUE(result.status.Succeeded()) << "readelf " << mark.readelf_option << ": " << result.err;
