@@ -3,8 +3,6 @@
 #include "paint/canvas.h"
 #include "paint/rendered_text.h"
 
-#include <SDL.h>
-
 namespace toolkit {
 
 namespace {
@@ -35,8 +33,8 @@ void TButton::Paint(Canvas& canvas) const {
     TFont font = Font();
     if (!Enabled())
         font.Color = clGrayText;
-    if (SDL_Surface* text = text_->Surface(font, Caption()))
-        canvas.Draw(text, (Width() - text->w) / 2, (Height() - text->h) / 2);
+    const RenderedText& text = text_->Of(font, Caption());
+    canvas.Draw(text, (Width() - text.Width()) / 2, (Height() - text.Height()) / 2);
 }
 
 } // namespace toolkit

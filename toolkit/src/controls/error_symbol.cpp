@@ -1,10 +1,10 @@
 #include "controls/error_symbol.h"
 
-#include "paint/bitmap_pixels.h"
+#include "paint/made_bitmaps.h"
 
-#include <SDL.h>
 #include <cmath>
-#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace toolkit {
 
@@ -40,31 +40,31 @@ Coverage CoverageAt(int x, int y) {
     return coverage;
 }
 
-Uint32 Mix(Uint32 a, Uint32 b, Uint32 weightOfB, Uint32 whole) {
+unsigned Mix(unsigned a, unsigned b, unsigned weightOfB, unsigned whole) {
     return (a * (whole - weightOfB) + b * weightOfB) / whole;
+}
+
+std::uint8_t Channel(std::uint8_t disc, std::uint8_t background, unsigned white, unsigned alpha) {
+    return static_cast<std::uint8_t>(Mix(Mix(disc, 255, white, 255), background, 255 - alpha, 255));
 }
 
 } // namespace
 
 std::shared_ptr<const TBitmap> MakeErrorSymbol(TColor background) {
-    SDL_Surface* symbol =
-        SDL_CreateRGBSurfaceWithFormat(0, kErrorSymbolSize, kErrorSymbolSize, 32, SDL_PIXELFORMAT_RGB888);
-    if (!symbol)
-        return MakeBitmap(nullptr, "Fehlersymbol");
+    std::vector<TColor> colors;
+    colors.reserve(kErrorSymbolSize * kErrorSymbolSize);
     for (int y = 0; y < kErrorSymbolSize; ++y) {
-        auto* row = static_cast<Uint32*>(symbol->pixels) + static_cast<std::ptrdiff_t>(y) * symbol->pitch / 4;
         for (int x = 0; x < kErrorSymbolSize; ++x) {
             const Coverage coverage = CoverageAt(x, y);
             const auto white =
-                static_cast<Uint32>(coverage.disc == 0 ? 0 : coverage.cross * 255 / coverage.disc);
-            const auto alpha = static_cast<Uint32>(coverage.disc * 255 / (kSamples * kSamples));
-            const Uint32 r = Mix(Mix(kDisc.R, 255, white, 255), background.R, 255 - alpha, 255);
-            const Uint32 g = Mix(Mix(kDisc.G, 255, white, 255), background.G, 255 - alpha, 255);
-            const Uint32 b = Mix(Mix(kDisc.B, 255, white, 255), background.B, 255 - alpha, 255);
-            row[x] = (r << 16) | (g << 8) | b;
+                static_cast<unsigned>(coverage.disc == 0 ? 0 : coverage.cross * 255 / coverage.disc);
+            const auto alpha = static_cast<unsigned>(coverage.disc * 255 / (kSamples * kSamples));
+            colors.push_back({Channel(kDisc.R, background.R, white, alpha),
+                              Channel(kDisc.G, background.G, white, alpha),
+                              Channel(kDisc.B, background.B, white, alpha)});
         }
     }
-    return MakeBitmap(symbol, "Fehlersymbol");
+    return BitmapOfColors(kErrorSymbolSize, kErrorSymbolSize, colors, "Fehlersymbol");
 }
 
 } // namespace toolkit

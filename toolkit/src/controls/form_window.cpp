@@ -136,7 +136,7 @@ void FormWindow::Create() {
         TieShownDialogToOwner(window_, OwnerFor(form_));
     picture_ = MakeWindowPicture(window_);
     // A window that cannot be painted would run the game with nothing to see.
-    if (!picture_->Surface()) {
+    if (!picture_->Pixels().pixels) {
         const EDisplayError error = CannotPaint();
         Destroy();
         throw error;
@@ -226,46 +226,39 @@ void FormWindow::PaintIfDirty() {
         return;
     // Taken before painting: a control that fails to paint is not painted again and again.
     const std::vector<TRect> rects = std::exchange(dirty_, {});
-    SDL_Surface* surface = picture_->Surface();
-    if (!surface)
+    const PixelBuffer pixels = picture_->Pixels();
+    if (!pixels.pixels)
         throw CannotPaint();
-    const TRect surfaceRect = TRect::FromSize(0, 0, surface->w, surface->h);
+    const TRect pictureRect = TRect::FromSize(0, 0, pixels.width, pixels.height);
     const bool eachOnItsOwn = picture_->ShowsEachRectangle();
-    std::vector<SDL_Rect> areas;
+    std::vector<TRect> areas;
     // Each rectangle is painted in the order it was invalidated, and where the path allows it reaches
     // the screen as soon as it is painted: what a press changed first (the hit face) shows before what
     // follows from it (the score).
     for (const TRect& rect : rects) {
-        const TRect clipped = rect.Intersection(surfaceRect);
+        const TRect clipped = rect.Intersection(pictureRect);
         if (clipped.IsEmpty())
             continue;
-        Canvas canvas(surface, clipped);
+        Canvas canvas(pixels, clipped);
         form_.PaintTree(canvas);
-        areas.push_back({clipped.Left, clipped.Top, clipped.Width(), clipped.Height()});
+        areas.push_back(clipped);
         if (eachOnItsOwn)
-            picture_->Show(&areas.back(), 1);
+            picture_->Show({&areas.back(), 1});
     }
     if (areas.empty())
         return;
     if (!eachOnItsOwn)
-        picture_->Show(areas.data(), static_cast<int>(areas.size()));
+        picture_->Show(areas);
     ++paintCount_;
 }
 
 std::optional<TColor> FormWindow::PixelAt(TPoint point) const {
     if (!window_)
         return std::nullopt;
-    SDL_Surface* surface = picture_->Surface();
-    if (!surface || point.X < 0 || point.Y < 0 || point.X >= surface->w || point.Y >= surface->h)
+    const PixelBuffer pixels = picture_->Pixels();
+    if (!pixels.pixels || !TRect::FromSize(0, 0, pixels.width, pixels.height).Contains(point))
         return std::nullopt;
-    const auto* row =
-        static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(point.Y) * surface->pitch;
-    Uint32 pixel = 0;
-    SDL_memcpy(&pixel, row + static_cast<std::ptrdiff_t>(point.X) * surface->format->BytesPerPixel,
-               surface->format->BytesPerPixel);
-    Uint8 r = 0, g = 0, b = 0;
-    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-    return TColor{r, g, b};
+    return pixels.At(point.X, point.Y);
 }
 
 void FormWindow::HandleEvent(const SDL_Event& event) {

@@ -1,8 +1,8 @@
 #include "toolkit/image.h"
 
 #include "layout/property_table.h"
-#include "paint/bitmap_pixels.h"
 #include "paint/canvas.h"
+#include "paint/made_bitmaps.h"
 
 namespace toolkit {
 
@@ -71,8 +71,10 @@ void TImage::Paint(Canvas& canvas) const {
             stretched_ = ScaleBitmap(*bitmap, Width(), Height(), transparent_);
         bitmap = stretched_.get();
     }
-    const BitmapPixels& pixels = BitmapPixels::Of(*bitmap);
-    canvas.Draw(transparent_ ? pixels.Keyed() : pixels.Opaque(), 0, 0);
+    if (transparent_)
+        canvas.DrawTransparent(*bitmap, 0, 0);
+    else
+        canvas.Draw(*bitmap, 0, 0);
 }
 
 } // namespace toolkit

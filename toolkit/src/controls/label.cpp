@@ -49,7 +49,7 @@ void TLabel::AdjustSize() {
 void TLabel::Paint(Canvas& canvas) const {
     if (!transparent_)
         canvas.FillRect(TRect::FromSize(0, 0, Width(), Height()), EffectiveColor());
-    canvas.Draw(text_->Surface(Font(), Caption()), 0, 0);
+    canvas.Draw(text_->Of(Font(), Caption()), 0, 0);
 }
 
 } // namespace toolkit

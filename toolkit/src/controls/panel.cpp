@@ -4,8 +4,6 @@
 #include "paint/canvas.h"
 #include "paint/rendered_text.h"
 
-#include <SDL.h>
-
 namespace toolkit {
 
 namespace {
@@ -60,9 +58,9 @@ void TPanel::Paint(Canvas& canvas) const {
         }
     }
     if (!Caption().empty()) {
-        RenderedText text;
-        if (SDL_Surface* surface = text.Surface(Font(), Caption()))
-            canvas.Draw(surface, (Width() - surface->w) / 2, (Height() - surface->h) / 2);
+        RenderedText rendered;
+        const RenderedText& text = rendered.Of(Font(), Caption());
+        canvas.Draw(text, (Width() - text.Width()) / 2, (Height() - text.Height()) / 2);
     }
 }
 

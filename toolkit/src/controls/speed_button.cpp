@@ -4,8 +4,6 @@
 #include "paint/canvas.h"
 #include "paint/rendered_text.h"
 
-#include <SDL.h>
-
 namespace toolkit {
 
 const PropertyTable& TSpeedButton::Properties() const {
@@ -91,10 +89,9 @@ void TSpeedButton::Paint(Canvas& canvas) const {
     TFont font = Font();
     if (!Enabled())
         font.Color = clGrayText;
-    if (SDL_Surface* text = text_->Surface(font, Caption())) {
-        const int shift = down ? 1 : 0;
-        canvas.Draw(text, (Width() - text->w + 1) / 2 + shift, (Height() - text->h + 1) / 2 + shift);
-    }
+    const RenderedText& text = text_->Of(font, Caption());
+    const int shift = down ? 1 : 0;
+    canvas.Draw(text, (Width() - text.Width() + 1) / 2 + shift, (Height() - text.Height() + 1) / 2 + shift);
 }
 
 } // namespace toolkit

@@ -1,4 +1,5 @@
 #include "paint/bitmap_pixels.h"
+#include "paint/made_bitmaps.h"
 #include "toolkit/sysutils.h"
 
 #include <SDL.h>
@@ -53,6 +54,24 @@ std::shared_ptr<const TBitmap> MakeBitmap(SDL_Surface* surface, std::string_view
         throw EInvalidGraphic("Das Bild \"" + std::string(what) + "\" ist leer oder ungültig");
     }
     return BitmapPixels::ToBitmap(std::make_unique<BitmapPixels>(converted));
+}
+
+std::shared_ptr<const TBitmap> BitmapOfColors(int width, int height, std::span<const TColor> colors,
+                                              std::string_view what) {
+    if (width <= 0 || height <= 0 ||
+        colors.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        throw EInvalidGraphic("Das Bild \"" + std::string(what) + "\" ist leer oder ungültig");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPixelFormat);
+    if (!surface)
+        throw Exception(std::string("Kein Speicher für ein Bild: ") + SDL_GetError());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const TColor color = colors[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                        static_cast<std::size_t>(x)];
+            WritePixel(surface, x, y, (Uint32{color.R} << 16) | (Uint32{color.G} << 8) | color.B);
+        }
+    }
+    return BitmapPixels::ToBitmap(std::make_unique<BitmapPixels>(surface));
 }
 
 std::shared_ptr<const TBitmap> TBitmap::FromBmp(std::span<const std::byte> data, std::string_view what) {

@@ -30,11 +30,6 @@ public:
     mutable SDL_Surface* keyed = nullptr;
 };
 
-// A copy scaled to the size by averaging; with keepTransparent, transparent pixels are left out of
-// the averages, so the transparent colour never blends into the picture's edge.
-std::shared_ptr<const TBitmap> ScaleBitmap(const TBitmap& source, int width, int height,
-                                           bool keepTransparent);
-
 // Takes ownership of the surface; converts it to the window surfaces' format.
 std::shared_ptr<const TBitmap> MakeBitmap(SDL_Surface* surface, std::string_view what);
 

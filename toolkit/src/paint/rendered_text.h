@@ -8,7 +8,7 @@ struct SDL_Surface;
 
 namespace toolkit {
 
-// A line of text drawn once into a surface with an alpha channel, kept until font or text change.
+// A line of text drawn once with smooth edges, kept until font or text change.
 class RenderedText {
 public:
     RenderedText() = default;
@@ -16,10 +16,14 @@ public:
     RenderedText(const RenderedText&) = delete;
     RenderedText& operator=(const RenderedText&) = delete;
 
-    // The surface for that text, or nullptr for an empty text.
-    SDL_Surface* Surface(const TFont& font, const std::string& text);
+    // This text in that font; an empty text has no size and paints nothing.
+    const RenderedText& Of(const TFont& font, const std::string& text);
+    int Width() const;
+    int Height() const;
 
 private:
+    friend class Canvas;
+
     TFont font_;
     std::string text_;
     bool rendered_ = false;

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <memory>
+#include "paint/pixel_buffer.h"
+#include "toolkit/geometry.h"
 
-struct SDL_Rect;
-struct SDL_Surface;
+#include <memory>
+#include <span>
+
 struct SDL_Window;
 
 namespace toolkit {
@@ -12,10 +14,10 @@ namespace toolkit {
 class WindowPicture {
 public:
     virtual ~WindowPicture() = default;
-    // The window's size in pixels; null when the window cannot be painted (SDL_GetError says why).
-    virtual SDL_Surface* Surface() = 0;
+    // The window's size in pixels; no pixels when the window cannot be painted (SDL_GetError says why).
+    virtual PixelBuffer Pixels() = 0;
     // Puts the painted rectangles on the screen.
-    virtual void Show(const SDL_Rect* rects, int count) = 0;
+    virtual void Show(std::span<const TRect> rects) = 0;
     // Whether showing one rectangle at a time costs little, so that each can be shown as soon as it
     // is painted; otherwise a pass shows all of its rectangles at once.
     virtual bool ShowsEachRectangle() const = 0;

@@ -64,17 +64,23 @@ public:
         return shm_ != nullptr;
     }
 
-    SDL_Surface* Surface() override {
+    PixelBuffer Pixels() override {
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(window_, &width, &height);
         Resize(width, height);
-        return canvas_;
+        if (!canvas_)
+            return {};
+        return {canvas_->pixels, canvas_->w, canvas_->h, canvas_->pitch};
     }
 
-    void Show(const SDL_Rect* rects, int count) override {
-        if (!canvas_ || count <= 0)
+    void Show(std::span<const TRect> changed) override {
+        if (!canvas_ || changed.empty())
             return;
+        std::vector<SDL_Rect> rects;
+        for (const TRect& rect : changed)
+            rects.push_back({rect.Left, rect.Top, rect.Width(), rect.Height()});
+        const int count = static_cast<int>(rects.size());
         wl_display_dispatch_queue_pending(display_, queue_);
         Buffer* free = FreeBuffer();
         // The compositor still reads both: wait for it to let one go.
