@@ -44,8 +44,8 @@ FacePictures::FacePictures(const std::filesystem::path& resource_dir)
       face_colour_cells_(static_cast<std::size_t>(kCellsPerChannel * kCellsPerChannel * kCellsPerChannel),
                          false) {
     for (const Picture* p : {&normal_, &hit_})
-        if (p->Extent() != PluffelLayout::kFaceSize)
-            throw std::runtime_error("face pictures must be 58 x 58");
+        if (p->Extent() != PluffelLayout::FaceSize())
+            throw std::runtime_error("the face pictures are not of the layout's face size");
     const auto opaque = [](Rgb c) { return c != kTransparent; };
     const auto box = normal_.BoundingBox(opaque);
     if (!box)
@@ -101,7 +101,7 @@ Point TargetSighting::Nose() const {
 }
 
 Rect TargetSighting::Rectangle() const {
-    return {top_left.x, top_left.y, PluffelLayout::kTargetSize.width, PluffelLayout::kTargetSize.height};
+    return {top_left.x, top_left.y, PluffelLayout::TargetSize().width, PluffelLayout::TargetSize().height};
 }
 
 std::optional<TargetSighting> FindTarget(const FacePictures& faces, const Picture& screen) {
@@ -133,8 +133,9 @@ std::optional<TargetSighting> FindTarget(const FacePictures& faces, const Pictur
 
 std::optional<Rect> FindBall(const FacePictures& faces, const Picture& screen) {
     for (const Blob& blob : faces.FaceBlobs(screen))
-        if (Within(blob.box.width, PluffelLayout::kBallSize.width - 6, PluffelLayout::kBallSize.width + 1) &&
-            Within(blob.box.height, PluffelLayout::kBallSize.height - 6, PluffelLayout::kBallSize.height + 1))
+        if (const Size ball = PluffelLayout::BallSize();
+            Within(blob.box.width, ball.width - 6, ball.width + 1) &&
+            Within(blob.box.height, ball.height - 6, ball.height + 1))
             return blob.box;
     return std::nullopt;
 }
