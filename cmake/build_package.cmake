@@ -17,6 +17,21 @@ if(NOT JOBS)
     endif()
 endif()
 
+# Two builds of one commit give the same bytes: every time stamp is the commit's (or the changelog's,
+# outside a git checkout), and no build folder stays in the program.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    execute_process(COMMAND git log -1 --format=%ct
+                    WORKING_DIRECTORY ${SOURCE_DIR}
+                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE result ERROR_QUIET)
+    if(NOT result EQUAL 0 OR NOT epoch)
+        execute_process(COMMAND dpkg-parsechangelog --file ${SOURCE_DIR}/packaging/changelog --show-field Timestamp
+                        OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+endif()
+
 set(ENV{DEB_BUILD_MAINT_OPTIONS} hardening=+all)
 foreach(flags CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(COMMAND dpkg-buildflags --get ${flags}
@@ -28,7 +43,8 @@ foreach(flags CPPFLAGS CXXFLAGS LDFLAGS)
     endif()
 endforeach()
 # CMake reads no CPPFLAGS; debhelper hands them over with the compiler flags the same way.
-set(ENV{CXXFLAGS} "${CPPFLAGS} ${CXXFLAGS}")
+# dpkg-buildflags maps the source folder away; the build folder may lie anywhere else.
+set(ENV{CXXFLAGS} "${CPPFLAGS} ${CXXFLAGS} -ffile-prefix-map=${BUILD_DIR}=build")
 set(ENV{LDFLAGS} "${LDFLAGS}")
 message(STATUS "Package flags: CXXFLAGS=$ENV{CXXFLAGS} LDFLAGS=$ENV{LDFLAGS}")
 

@@ -55,9 +55,13 @@ std::vector<std::vector<std::string>> DebianPackage::Dependencies() const {
     return result;
 }
 
+std::string DebianPackage::Listing() const {
+    return CheckedOutput({"dpkg-deb", "--contents", file_.string()});
+}
+
 std::vector<ArchiveEntry> DebianPackage::Entries() const {
     std::vector<ArchiveEntry> result;
-    std::istringstream lines(CheckedOutput({"dpkg-deb", "--contents", file_.string()}));
+    std::istringstream lines(Listing());
     for (std::string line; std::getline(lines, line);) {
         // drwxr-xr-x root/root         0 2026-12-22 13:59 ./usr/
         std::istringstream columns(line);
@@ -71,6 +75,10 @@ std::vector<ArchiveEntry> DebianPackage::Entries() const {
 
 void DebianPackage::ExtractTo(const std::filesystem::path& root) const {
     CheckedOutput({"dpkg-deb", "--extract", file_.string(), root.string()});
+}
+
+void DebianPackage::ExtractControlTo(const std::filesystem::path& folder) const {
+    CheckedOutput({"dpkg-deb", "--control", file_.string(), folder.string()});
 }
 
 DebianPackage OnlyPackageIn(const std::filesystem::path& folder) {

@@ -22,7 +22,10 @@ public:
     // Depends: one list of alternatives per comma-separated item, package names without versions.
     std::vector<std::vector<std::string>> Dependencies() const;
     std::vector<ArchiveEntry> Entries() const;
+    // dpkg-deb --contents as it prints it: modes, owners, sizes and times of the files.
+    std::string Listing() const;
     void ExtractTo(const std::filesystem::path& root) const;
+    void ExtractControlTo(const std::filesystem::path& folder) const;
 
 private:
     std::filesystem::path file_;

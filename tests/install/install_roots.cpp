@@ -25,6 +25,10 @@ std::filesystem::path PackageFolder() {
     return PLUFFEL_TEST_PACKAGE_DIR;
 }
 
+std::filesystem::path SecondPackageFolder() {
+    return PLUFFEL_TEST_SECOND_PACKAGE_DIR;
+}
+
 std::string Describe(InstallKind kind) {
     return kind == InstallKind::debian_package ? "DebianPackage" : "CmakeInstallTree";
 }

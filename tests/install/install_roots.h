@@ -38,5 +38,7 @@ private:
 };
 
 std::filesystem::path PackageFolder();
+// The same package built once more, in a build folder of its own.
+std::filesystem::path SecondPackageFolder();
 
 } // namespace install_test
