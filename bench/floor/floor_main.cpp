@@ -50,12 +50,21 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
+// Matched among the Liberation fonts alone, through the system's cache of them, as the game's own font
+// mapping does without its aliases: the desktop's font set is not read.
 std::string FontFile(const char* pattern) {
+    FcConfig* config = FcConfigCreate();
+    FcConfigParseAndLoadFromMemory(
+        config,
+        reinterpret_cast<const FcChar8*>("<fontconfig><dir>/usr/share/fonts/truetype/liberation</dir>"
+                                         "<cachedir>/var/cache/fontconfig</cachedir></fontconfig>"),
+        FcTrue);
+    FcConfigBuildFonts(config);
     FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcConfigSubstitute(config, wanted, FcMatchPattern);
     FcDefaultSubstitute(wanted);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(nullptr, wanted, &result);
+    FcPattern* found = FcFontMatch(config, wanted, &result);
     FcChar8* file = nullptr;
     std::string path;
     if (found && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch)
@@ -63,6 +72,7 @@ std::string FontFile(const char* pattern) {
     if (found)
         FcPatternDestroy(found);
     FcPatternDestroy(wanted);
+    FcConfigDestroy(config);
     if (path.empty())
         throw std::runtime_error(std::string("no font for ") + pattern);
     return path;
