@@ -127,15 +127,16 @@ const char* const kDesktopFontFolders[] = {
     "/usr/share/fonts/opentype/urw-base35", // fonts-urw-base35
 };
 
-Picture StartScreenUnder(const std::string& fontconfig_file) {
-    GameSession game({.environment = {"FONTCONFIG_FILE=" + fontconfig_file}});
+Picture StartScreenUnder(std::vector<std::string> environment) {
+    GameSession game({.environment = std::move(environment)});
     const Picture screen = game.X().CaptureScreen();
     game.Save(screen, "start_screen");
     return screen;
 }
 
 // The desktop's fonts and its font settings do not change the game's picture: a machine with the
-// package's fonts alone and one with a desktop's fonts see the same start screen, pixel for pixel.
+// package's fonts alone and a Japanese desktop with a desktop's fonts see the same start screen, pixel
+// for pixel.
 TEST(DesktopFonts, LeaveTheStartScreenAsItIs) {
     std::vector<std::string> desktop;
     for (const char* folder : kDesktopFontFolders) {
@@ -152,8 +153,8 @@ TEST(DesktopFonts, LeaveTheStartScreenAsItIs) {
     text.insert(text.rfind("</fontconfig>"), "  <include>/etc/fonts/fonts.conf</include>\n");
     std::ofstream(rich) << text;
 
-    const Picture with_few = StartScreenUnder(bare.string());
-    const Picture with_many = StartScreenUnder(rich.string());
+    const Picture with_few = StartScreenUnder({"FONTCONFIG_FILE=" + bare.string()});
+    const Picture with_many = StartScreenUnder({"FONTCONFIG_FILE=" + rich.string(), "FC_LANG=ja"});
     ASSERT_EQ(with_few.Extent(), with_many.Extent());
     EXPECT_EQ(with_few.CountDifferences(with_many, with_few.Bounds()), 0);
 }
