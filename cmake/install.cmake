@@ -4,11 +4,16 @@ set(PLUFFEL_APP_ID io.github.pluffel.Pluffel)
 set(PLUFFEL_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(PLUFFEL_ICON_SIZES 16 22 24 32 48 64 128 256)
 
+# The AppStream release and the manual pages carry the project's version, as the package does.
+foreach(template ${PLUFFEL_APP_ID}.metainfo.xml pluffel.6 pluffel.de.6)
+    configure_file(${PLUFFEL_PACKAGING_DIR}/${template}.in ${PROJECT_BINARY_DIR}/packaging/${template} @ONLY)
+endforeach()
+
 install(FILES ${PROJECT_SOURCE_DIR}/music/lustiges_tydl.mid DESTINATION ${CMAKE_INSTALL_DATADIR}/pluffel)
 
 install(FILES ${PLUFFEL_PACKAGING_DIR}/${PLUFFEL_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PLUFFEL_PACKAGING_DIR}/${PLUFFEL_APP_ID}.metainfo.xml
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${PLUFFEL_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN LISTS PLUFFEL_ICON_SIZES)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/pluffel-${size}.png
@@ -46,8 +51,8 @@ function(pluffel_install_compressed source destination name)
     set_property(TARGET pluffel_compressed_docs APPEND PROPERTY SOURCES ${staged}.gz)
     install(FILES ${staged}.gz DESTINATION ${destination})
 endfunction()
-pluffel_install_compressed(${PLUFFEL_PACKAGING_DIR}/pluffel.6 ${CMAKE_INSTALL_MANDIR}/man6 pluffel.6)
-pluffel_install_compressed(${PLUFFEL_PACKAGING_DIR}/pluffel.de.6 ${CMAKE_INSTALL_MANDIR}/de/man6 pluffel.6)
+pluffel_install_compressed(${PROJECT_BINARY_DIR}/packaging/pluffel.6 ${CMAKE_INSTALL_MANDIR}/man6 pluffel.6)
+pluffel_install_compressed(${PROJECT_BINARY_DIR}/packaging/pluffel.de.6 ${CMAKE_INSTALL_MANDIR}/de/man6 pluffel.6)
 pluffel_install_compressed(${PLUFFEL_PACKAGING_DIR}/changelog ${CMAKE_INSTALL_DATADIR}/doc/pluffel changelog)
 
 # Windows: the icon and version resource, and a GUI program without a console window. MSVC would

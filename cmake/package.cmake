@@ -2,8 +2,9 @@
 # (cmake/build_package.cmake).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pluffel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Pluffel developers")
-set(CPACK_PACKAGE_CONTACT "Pluffel Maintainers <pluffel@example.org>")
+set(CPACK_PACKAGE_CONTACT "Pluffel developers <pluffel@users.noreply.github.com>")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/pluffel/pluffel)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mouse reaction game: hit the face before it jumps")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -18,18 +19,13 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # for the texts, and the default font fontconfig falls back to.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation, fonts-dejavu-core")
-# CPack puts the summary above this as the description's first line.
+# CPack puts the summary above this as the description's first line. English only: Debian keeps the
+# translations of descriptions apart from the control file.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Pluffel is a full-screen reaction game for the mouse. A face jumps around a
 black screen; press the mouse button on it before it jumps again. Ten misses
 end the game. A bouncing bonus ball and looping music go with it. The texts
-of the game are German.
-
-Pluffel ist ein Reaktionsspiel mit der Maus auf dem ganzen Bildschirm. Ein
-Gesicht springt über einen schwarzen Bildschirm; drücke die Maustaste darauf,
-bevor es wieder springt. Nach zehn Fehlversuchen ist das Spiel vorbei. Dazu
-hüpft ein Bonusball über den Bildschirm, und eine lustige Musik spielt in
-Schleife.")
+of the game are German.")
 
 set(CPACK_SOURCE_GENERATOR TXZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")

@@ -60,6 +60,14 @@ protected:
     std::string id = ApplicationId();
 };
 
+// A template of packaging/ as the build fills it in.
+std::string WithTheVersion(std::string text) {
+    const std::string placeholder = "@PROJECT_VERSION@";
+    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at))
+        text.replace(at, placeholder.size(), PLUFFEL_VERSION);
+    return text;
+}
+
 TEST_P(InstalledFiles, CopiesEveryFileFromTheSourceTree) {
     struct Copy {
         std::string installed;
@@ -69,11 +77,11 @@ TEST_P(InstalledFiles, CopiesEveryFileFromTheSourceTree) {
     const fs::path packaging = SourceDir() / "packaging";
     std::vector<Copy> copies = {
         {"share/applications/" + id + ".desktop", packaging / (id + ".desktop")},
-        {"share/metainfo/" + id + ".metainfo.xml", packaging / (id + ".metainfo.xml")},
+        {"share/metainfo/" + id + ".metainfo.xml", packaging / (id + ".metainfo.xml.in")},
         {"share/pluffel/lustiges_tydl.mid", SourceDir() / "music/lustiges_tydl.mid"},
         {"share/doc/pluffel/copyright", packaging / "copyright"},
-        {"share/man/man6/pluffel.6.gz", packaging / "pluffel.6", true},
-        {"share/man/de/man6/pluffel.6.gz", packaging / "pluffel.de.6", true},
+        {"share/man/man6/pluffel.6.gz", packaging / "pluffel.6.in", true},
+        {"share/man/de/man6/pluffel.6.gz", packaging / "pluffel.de.6.in", true},
         {"share/doc/pluffel/changelog.gz", packaging / "changelog", true},
     };
     for (const int size : icon_sizes)
@@ -83,7 +91,9 @@ TEST_P(InstalledFiles, CopiesEveryFileFromTheSourceTree) {
         const auto file = prefix / copy.installed;
         ASSERT_TRUE(fs::is_regular_file(file)) << file;
         const auto bytes = copy.gzipped ? Gunzipped(file) : FileBytes(file);
-        EXPECT_EQ(bytes, FileBytes(copy.source)) << file << " is not a copy of " << copy.source;
+        const auto source = copy.source.extension() == ".in" ? WithTheVersion(FileBytes(copy.source))
+                                                             : FileBytes(copy.source);
+        EXPECT_EQ(bytes, source) << file << " is not a copy of " << copy.source;
     }
 }
 
@@ -130,12 +140,30 @@ TEST_P(InstalledFiles, MetainfoNamesTheInstalledDesktopEntryAndProgram) {
         {"German description", R"(<description>[\s\S]*<p xml:lang="de">)"},
         {"English description", R"(<description>\s*<p>)"},
         {"content rating", R"(<content_rating type="oars-1\.1")"},
-        {"release 1.0", R"(<release version="1\.0" date="2026-12-22")"},
+        {"release of 2026-12-22", R"(<release version="[^"]+" date="2026-12-22")"},
         {"screenshot", R"(<image>https://[^<]+\.png</image>)"},
         {"metadata license", "<metadata_license>CC0-1.0</metadata_license>"},
     };
     for (const auto& [what, pattern] : required)
         EXPECT_TRUE(std::regex_search(metainfo, std::regex(pattern))) << what;
+}
+
+// The package's Version is checked with its control fields; these must say the same.
+TEST_P(InstalledFiles, ManualPagesReleaseAndChangelogCarryTheProjectsVersion) {
+    constexpr auto title_line = R"re(^\.TH \S+ 6 \S+ "Pluffel ([^"]+)")re";
+    const struct {
+        std::string file;
+        std::string text;
+        const char* pattern;
+    } carriers[] = {
+        {"man6/pluffel.6.gz", Gunzipped(prefix / "share/man/man6/pluffel.6.gz"), title_line},
+        {"de/man6/pluffel.6.gz", Gunzipped(prefix / "share/man/de/man6/pluffel.6.gz"), title_line},
+        {id + ".metainfo.xml", FileBytes(prefix / "share/metainfo" / (id + ".metainfo.xml")),
+         R"re(<release version="([^"]+)")re"},
+        {"changelog.gz", Gunzipped(prefix / "share/doc/pluffel/changelog.gz"), R"re(^pluffel \(([^)]+)\))re"},
+    };
+    for (const auto& carrier : carriers)
+        EXPECT_EQ(FirstMatch(carrier.text, carrier.pattern), PLUFFEL_VERSION) << carrier.file;
 }
 
 TEST_P(InstalledFiles, PassesTheFreedesktopValidators) {

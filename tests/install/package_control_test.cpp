@@ -66,19 +66,26 @@ TEST_F(PackageControl, IdentifiesTheGame) {
     };
     for (const auto& [field, expected] : fields)
         EXPECT_EQ(package.Field(field), expected) << field;
-    EXPECT_TRUE(std::regex_match(package.Field("Maintainer"), std::regex(R"(.+ <[^@ ]+@[^@ ]+>)")))
-        << package.Field("Maintainer");
+    const auto maintainer = package.Field("Maintainer");
+    EXPECT_TRUE(std::regex_match(maintainer, std::regex(R"(.+ <[^@ ]+@[^@ ]+>)"))) << maintainer;
+    // The domains kept for examples and tests reach no one.
+    static const std::regex placeholder(
+        R"(@([^>]+\.)?(example\.(org|com|net)|example|invalid|test|localhost)>)");
+    EXPECT_FALSE(std::regex_search(maintainer, placeholder)) << maintainer;
 }
 
-TEST_F(PackageControl, DescribesTheGameInEnglishAndGerman) {
+TEST_F(PackageControl, DescribesTheGameInEnglishOnly) {
     const auto description = package.Field("Description");
     const auto synopsis = description.substr(0, description.find('\n'));
     EXPECT_FALSE(synopsis.empty());
     EXPECT_LE(synopsis.size(), 80u) << synopsis;
     const auto extended = description.substr(synopsis.size());
     EXPECT_EQ(extended.find(synopsis), std::string::npos) << "the synopsis is repeated:\n" << description;
-    for (const char* phrase : {"reaction game", "Reaktionsspiel"})
-        EXPECT_NE(extended.find(phrase), std::string::npos) << phrase << " missing in\n" << description;
+    EXPECT_NE(extended.find("reaction game"), std::string::npos) << description;
+    EXPECT_EQ(extended.find("Reaktionsspiel"), std::string::npos) << "a translation in\n" << description;
+    EXPECT_TRUE(std::ranges::all_of(description, [](unsigned char c) { return c < 0x80; }))
+        << "letters beyond English in\n"
+        << description;
 }
 
 TEST_F(PackageControl, DependsOnThePackageOfEveryLinkedLibrary) {

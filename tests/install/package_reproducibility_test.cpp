@@ -1,10 +1,9 @@
+#include "child_process.h"
 #include "debian_package.h"
 #include "install_roots.h"
 #include "temporary_directory.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -13,11 +12,6 @@ using namespace harness;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A .deb is an ar archive: "!<arch>\n", then per member a 60-byte header (name, time, owner, group,
 // mode, size) and the data, padded to an even length.
@@ -61,7 +55,7 @@ std::vector<std::string> DifferingFiles(const fs::path& first, const fs::path& s
     std::vector<std::string> differing;
     for (const auto& name : names)
         if (!fs::exists(first / name) || !fs::exists(second / name) ||
-            FileBytes(first / name) != FileBytes(second / name))
+            ReadTextFile(first / name) != ReadTextFile(second / name))
             differing.push_back(name.string());
     return differing;
 }
@@ -70,8 +64,8 @@ std::vector<std::string> DifferingFiles(const fs::path& first, const fs::path& s
 // sizes, modes), the files and control files themselves.
 std::string Differences(const DebianPackage& first, const DebianPackage& second) {
     std::ostringstream report;
-    const auto first_members = ArMembers(FileBytes(first.File()));
-    const auto second_members = ArMembers(FileBytes(second.File()));
+    const auto first_members = ArMembers(ReadTextFile(first.File()));
+    const auto second_members = ArMembers(ReadTextFile(second.File()));
     for (std::size_t i = 0; i < std::max(first_members.size(), second_members.size()); ++i) {
         const auto* a = i < first_members.size() ? &first_members[i] : nullptr;
         const auto* b = i < second_members.size() ? &second_members[i] : nullptr;
@@ -98,7 +92,7 @@ TEST(PackageBuild, TwoBuildsInTwoFoldersGiveTheSameBytes) {
     const auto first = OnlyPackageIn(PackageFolder());
     const auto second = OnlyPackageIn(SecondPackageFolder());
     ASSERT_NE(first.File().parent_path(), second.File().parent_path());
-    EXPECT_TRUE(FileBytes(first.File()) == FileBytes(second.File()))
+    EXPECT_TRUE(ReadTextFile(first.File()) == ReadTextFile(second.File()))
         << first.File() << " and " << second.File() << " differ:\n"
         << Differences(first, second);
 }
