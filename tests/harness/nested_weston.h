@@ -37,6 +37,7 @@ public:
     const std::filesystem::path& RuntimeDir() const { return runtime_.Path(); }
     std::vector<std::string> ClientEnvironment() const;
     Desktop AsDesktop() const;
+    pid_t Pid() const { return process_->Pid(); }
     bool Running() { return process_->Running(); }
     std::string Log() const;
 

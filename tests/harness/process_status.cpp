@@ -1,15 +1,24 @@
 #include "process_status.h"
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace harness {
 namespace {
 
-std::optional<pid_t> ParentOf(const std::filesystem::path& proc_entry) {
+struct StatHead {
+    char state = 0;
+    pid_t parent = 0;
+};
+
+std::optional<StatHead> StatOf(const std::filesystem::path& proc_entry) {
     std::ifstream in(proc_entry / "stat");
     std::string stat;
     if (!std::getline(in, stat))
@@ -19,11 +28,23 @@ std::optional<pid_t> ParentOf(const std::filesystem::path& proc_entry) {
     if (close == std::string::npos)
         return std::nullopt;
     std::istringstream fields(stat.substr(close + 1));
-    char state = 0;
+    StatHead head;
     long parent = 0;
-    if (!(fields >> state >> parent))
+    if (!(fields >> head.state >> parent))
         return std::nullopt;
-    return static_cast<pid_t>(parent);
+    head.parent = static_cast<pid_t>(parent);
+    return head;
+}
+
+std::optional<pid_t> ParentOf(const std::filesystem::path& proc_entry) {
+    const auto head = StatOf(proc_entry);
+    return head ? std::optional<pid_t>(head->parent) : std::nullopt;
+}
+
+// 'T' for a stopped process; nullopt once it has gone.
+std::optional<char> StateOf(pid_t pid) {
+    const auto head = StatOf("/proc/" + std::to_string(pid));
+    return head ? std::optional<char>(head->state) : std::nullopt;
 }
 
 // A field of /proc/<pid>/status given in kB, such as "VmRSS:".
@@ -63,16 +84,34 @@ std::optional<long> PeakResidentKib(pid_t pid) {
     return StatusKib(pid, "VmHWM:");
 }
 
-bool HasThreadNamed(pid_t pid, std::string_view prefix) {
+std::vector<ProcessThread> ThreadsOf(pid_t pid) {
+    std::vector<ProcessThread> threads;
     std::error_code error;
     for (const auto& task :
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::string name;
-        std::getline(std::ifstream(task.path() / "comm"), name);
-        if (name.starts_with(prefix))
-            return true;
+        ProcessThread thread{static_cast<pid_t>(std::stol(task.path().filename().string())), {}};
+        std::getline(std::ifstream(task.path() / "comm"), thread.name);
+        threads.push_back(std::move(thread));
     }
-    return false;
+    std::stable_partition(threads.begin(), threads.end(),
+                          [pid](const ProcessThread& t) { return t.id == pid; });
+    return threads;
+}
+
+bool HasThreadNamed(pid_t pid, std::string_view prefix) {
+    const auto threads = ThreadsOf(pid);
+    return std::any_of(threads.begin(), threads.end(),
+                       [prefix](const ProcessThread& thread) { return thread.name.starts_with(prefix); });
+}
+
+StoppedForTheScope::StoppedForTheScope(pid_t pid) : pid_(pid) {
+    kill(pid_, SIGSTOP);
+    for (int tries = 0; tries < 500 && StateOf(pid_).value_or('T') != 'T'; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+StoppedForTheScope::~StoppedForTheScope() {
+    kill(pid_, SIGCONT);
 }
 
 std::vector<std::string> OpenFiles(pid_t pid) {

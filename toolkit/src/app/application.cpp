@@ -1,6 +1,7 @@
 #include "toolkit/application.h"
 
 #include "app/application_state.h"
+#include "app/end_signals.h"
 #include "app/program_name.h"
 #include "app/scope_guard.h"
 #include "controls/form_window.h"
@@ -90,6 +91,7 @@ void TApplication::Initialize() {
             std::string("Der Bildschirm kann nicht geöffnet werden (DISPLAY oder WAYLAND_DISPLAY prüfen): ") +
             SDL_GetError());
     state_->videoStarted = true;
+    SetLoopWakeable(true);
     // Without a reachable display SDL falls back to drawing off screen, where no player would see us.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!driverRequested && (driver == "offscreen" || driver == "dummy")) {
@@ -119,8 +121,10 @@ void TApplication::Shutdown() {
     if (state_->fontsStarted)
         TTF_Quit();
     state_->fontsStarted = false;
-    if (state_->videoStarted)
+    if (state_->videoStarted) {
+        SetLoopWakeable(false);
         SDL_Quit();
+    }
     state_->videoStarted = false;
     // A program started again runs its loop afresh.
     terminated_ = false;

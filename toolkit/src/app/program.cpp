@@ -1,5 +1,6 @@
 #include "toolkit/program.h"
 
+#include "app/end_signals.h"
 #include "app/program_name.h"
 #include "toolkit/application.h"
 #include "toolkit/component.h"
@@ -43,11 +44,13 @@ void ReportStartupFailure(const std::exception& error) {
 } // namespace
 
 int RunProgram(std::string name, const std::function<void()>& entry) {
+    TakeEndSignals();
     SetProgramName(std::move(name));
     int exitCode = 0;
     try {
         entry();
     } catch (const std::exception& error) {
+        SetExitCodeOnEndSignal(1);
         ReportStartupFailure(error);
         exitCode = 1;
     } catch (...) {
@@ -55,6 +58,7 @@ int RunProgram(std::string name, const std::function<void()>& entry) {
         exitCode = 1;
     }
     Application().Shutdown();
+    ProgramEnded();
     SetProgramName({});
     return exitCode;
 }
