@@ -69,6 +69,7 @@ std::filesystem::path TextAsMusic(const TemporaryDirectory& dir) {
 
 const Damage kDamages[] = {
     {"LayoutCutShort", Build(PLUFFEL_DAMAGED_LAYOUT), "TForm1", Close::ok_button},
+    {"LayoutFontTallerThanAScreen", Build(PLUFFEL_DAMAGED_FONT_HEIGHT), "Font.Height", Close::ok_button},
     {"HitFaceCutShort", Build(PLUFFEL_DAMAGED_HIT_FACE), "face_hit.bmp", Close::return_key},
     {"NormalFaceHeaderCutShort", Build(PLUFFEL_DAMAGED_NORMAL_FACE), "face_normal.bmp", Close::ok_button},
     {"MusicMissing", NoMusic, kMusic, Close::return_key},
