@@ -94,20 +94,10 @@ const Termination kThreadTerminations[] = {
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationRequestToAThread, testing::ValuesIn(kThreadTerminations),
                          [](const testing::TestParamInfo<Termination>& row) { return row.param.name; });
 
-struct Stall {
-    const char* name;
-    int signal_number;
-    Moment moment;
-};
-
-void PrintTo(const Stall& row, std::ostream* out) {
-    *out << row.name;
-}
-
 // The display server hangs (stopped, as a debugger or a stuck compositor leaves it): the signal still
 // ends the program, within the second it may spend on a clean end, with the same exit code. The
 // server is let go again however the test ends.
-class TerminationWithTheXServerStopped : public testing::TestWithParam<Stall> {};
+class TerminationWithTheXServerStopped : public testing::TestWithParam<Termination> {};
 
 TEST_P(TerminationWithTheXServerStopped, EndsTheProgramAllTheSame) {
     GameSession game({.start = StartScreen::dont_await});
@@ -124,7 +114,7 @@ TEST_P(TerminationWithTheXServerStopped, EndsTheProgramAllTheSame) {
     EXPECT_EQ(game.Program().StderrText(), "");
 }
 
-const Stall kXStalls[] = {
+const Termination kXStalls[] = {
     {"TermOnTheStartScreen", SIGTERM, Moment::start_screen},
     {"TermDuringAGame", SIGTERM, Moment::game},
     {"InterruptOnTheStartScreen", SIGINT, Moment::start_screen},
@@ -132,7 +122,7 @@ const Stall kXStalls[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationWithTheXServerStopped, testing::ValuesIn(kXStalls),
-                         [](const testing::TestParamInfo<Stall>& row) { return row.param.name; });
+                         [](const testing::TestParamInfo<Termination>& row) { return row.param.name; });
 
 // The same on Wayland, with Weston stopped under the game.
 class TerminationWithTheCompositorStopped : public testing::TestWithParam<int> {};
