@@ -1,6 +1,7 @@
 #include "bare_window_run.h"
 
 #include "bench_child.h"
+#include "session_bus.h"
 #include "watcher.h"
 #include "x_server.h"
 
@@ -12,9 +13,11 @@ namespace bench {
 std::optional<double> BareWindowStartupMs(const std::string& executable, int screenWidth, int screenHeight) {
     constexpr std::uint32_t kWhite = 0xffffff;
     const harness::XServer display(harness::XServerOptions{.screen = {screenWidth, screenHeight}});
+    const harness::SessionBus bus;
     Watcher watcher(display.DisplayName());
     watcher.Follow(-1);
-    ChildProcess child(BenchChild(executable, {}, {"DISPLAY=" + display.DisplayName()}));
+    ChildProcess child(
+        BenchChild(executable, {}, {"DISPLAY=" + display.DisplayName(), bus.EnvironmentEntry()}));
     watcher.Follow(child.Pid());
     const auto giveUp = child.Started() + std::chrono::seconds(15);
     if (!watcher.WaitForMap(giveUp))

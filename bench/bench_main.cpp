@@ -5,7 +5,8 @@
 //   [--profile FOLDER]
 //
 // The bare window program (--bare) is timed to its first frame three times a run: the physical limit
-// the game's start-up is set against.
+// the game's start-up is set against. The floor without its music (--silent) runs once a run, briefly:
+// the memory the game's peak is set against. Every run has a session bus of its own, as a desktop has.
 //
 // With --profile, one more run of each program follows, not counted, with perf recording both CPU
 // windows into FOLDER/<program>_<idle|playing>.perf.data.
@@ -32,6 +33,8 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 constexpr int kAttempts = 3;
 constexpr int kBareStartsPerRun = 3;
+// About 120 presses in five runs: enough for a median that repeats from one benchmark to the next.
+constexpr std::size_t kPressesPerRun = 24;
 
 struct Options {
     bench::MeasuredProgram game{"game", "", "TForm1::Timer1Timer("};
@@ -113,7 +116,16 @@ int main(int argc, char** argv) {
         const std::string loadBefore = LoadAverage();
         const bench::Faces faces{bench::FaceFinder(bench::ReadBmp24(options.face)),
                                  bench::FaceFinder(bench::ReadBmp24(options.hitFace))};
-        const bench::RunSettings settings;
+        bench::RunSettings settings;
+        settings.presses = kPressesPerRun;
+        // Long enough to start a game and show its moving picture, no more: only its peak memory counts.
+        bench::RunSettings brief;
+        brief.settle = std::chrono::milliseconds(200);
+        brief.cpuWindow = std::chrono::milliseconds(2000);
+        brief.ticks = 20;
+        bench::MeasuredProgram silentFloor = options.floor;
+        silentFloor.label = "floor without music";
+        silentFloor.arguments = {"--silent"};
         const auto runOnce = [&](const bench::MeasuredProgram& program, const bench::RunSettings& with) {
             for (int attempt = 1; attempt <= kAttempts; ++attempt) {
                 if (auto result = bench::RunIsolated(program, faces, with, kScreenWidth, kScreenHeight))
@@ -128,12 +140,16 @@ int main(int argc, char** argv) {
 
         std::vector<bench::RunResult> game;
         std::vector<bench::RunResult> floor;
+        std::vector<bench::RunResult> silent;
         std::vector<double> bare;
         for (int run = 0; run < options.runs; ++run) {
             for (int time = 0; time < kBareStartsPerRun; ++time)
                 if (const auto startup =
                         bench::BareWindowStartupMs(options.bare, kScreenWidth, kScreenHeight))
                     bare.push_back(*startup);
+            silent.push_back(runOnce(silentFloor, brief));
+            std::cerr << "run " << run + 1 << "/" << options.runs << " " << silentFloor.label << ": "
+                      << Brief(silent.back()) << std::endl;
             // Each program goes first every other run, so that a slow drift of the machine hits both alike.
             for (const bool gameNow : run % 2 == 0 ? std::vector{false, true} : std::vector{true, false}) {
                 const auto& program = gameNow ? options.game : options.floor;
@@ -153,11 +169,11 @@ int main(int argc, char** argv) {
                           << std::endl;
         }
 
-        const auto rows = bench::Summarise(game, floor, bare, settings.tickIntervalMs);
+        const auto rows = bench::Summarise(game, floor, silent, bare, settings.tickIntervalMs);
         std::ostringstream table;
         table << "Pluffel benchmark: game (" << options.game.executable << ") against the floor program, "
               << options.runs << " runs each, alternating, Xvfb " << kScreenWidth << "x" << kScreenHeight
-              << " (one of its own for each run), SDL_AUDIODRIVER=dummy.\n"
+              << " and a session bus (one of each for each run), SDL_AUDIODRIVER=dummy.\n"
               << "CPU: % of one core over " << settings.cpuWindow.count() / 1000
               << " s; median (min-max) over the runs; load average before: " << loadBefore
               << ", after: " << LoadAverage() << "\n\n";

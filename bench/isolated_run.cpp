@@ -1,6 +1,7 @@
 #include "isolated_run.h"
 
 #include "run_record.h"
+#include "session_bus.h"
 #include "watcher.h"
 #include "x_server.h"
 
@@ -23,8 +24,10 @@ namespace {
     int status = 0;
     try {
         const harness::XServer display(harness::XServerOptions{.screen = {screenWidth, screenHeight}});
+        const harness::SessionBus bus;
         Watcher watcher(display.DisplayName());
         settings.displayName = display.DisplayName();
+        settings.sessionBus = bus.EnvironmentEntry();
         settings.serverPid = display.Pid();
         const std::string record = ToRecord(RunOnce(program, watcher, faces, settings));
         for (std::size_t written = 0; written < record.size();) {

@@ -90,8 +90,9 @@ private:
         const std::uint64_t tickOffset = FunctionFileOffset(program_.executable, program_.tickFunction);
         // The watcher listens before the program exists, so that no map event can slip by.
         watcher_.Follow(-1);
-        child_ = std::make_unique<ChildProcess>(BenchChild(
-            program_.executable, {}, {"DISPLAY=" + settings_.displayName, "SDL_AUDIODRIVER=dummy"}));
+        child_ = std::make_unique<ChildProcess>(
+            BenchChild(program_.executable, program_.arguments,
+                       {"DISPLAY=" + settings_.displayName, "SDL_AUDIODRIVER=dummy", settings_.sessionBus}));
         watcher_.Follow(child_->Pid());
         const auto giveUp = child_->Started() + std::chrono::seconds(15);
         if (!watcher_.WaitForMap(giveUp))
@@ -166,11 +167,15 @@ private:
         return probe_->Times().size() > settings_.ticks;
     }
 
+    bool EnoughPresses() { return EnoughTicks() && result_.pressToPictureMs.size() >= settings_.presses; }
+
     void PressFaces() {
-        const auto giveUp =
-            Clock::now() + std::chrono::milliseconds(static_cast<long long>(
-                               static_cast<double>(settings_.ticks) * settings_.tickIntervalMs * 2));
-        while (!EnoughTicks()) {
+        // A face jumps at least every two seconds.
+        const auto giveUp = Clock::now() +
+                            std::chrono::milliseconds(static_cast<long long>(
+                                static_cast<double>(settings_.ticks) * settings_.tickIntervalMs * 2)) +
+                            std::chrono::seconds(4 * settings_.presses);
+        while (!EnoughPresses()) {
             if (Clock::now() > giveUp || !child_->Running())
                 throw std::runtime_error("the ticks stopped");
             const auto face = faces_.normal.Find(watcher_.Grab());
@@ -190,7 +195,7 @@ private:
             if (hit)
                 result_.pressToPictureMs.push_back(MsBetween(pressed, shown));
             // The hit face stays until the face jumps on.
-            while (HitFaceAt(*face) && Clock::now() - shown < std::chrono::seconds(3) && !EnoughTicks())
+            while (HitFaceAt(*face) && Clock::now() - shown < std::chrono::seconds(3) && !EnoughPresses())
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }

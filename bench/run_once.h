@@ -20,14 +20,20 @@ struct MeasuredProgram {
     std::string executable;
     // Its tick handler, named by the start of its demangled name; the probe counts its entries.
     std::string tickFunction;
+    std::vector<std::string> arguments{};
 };
 
 struct RunSettings {
     std::string displayName;
     pid_t serverPid = -1;
+    // DBUS_SESSION_BUS_ADDRESS=… of the run's own session bus.
+    std::string sessionBus;
     std::chrono::milliseconds settle{1000};
     std::chrono::milliseconds cpuWindow{10000};
     std::size_t ticks = 400;
+    // Faces pressed at least, after the ticks if need be: press to picture is a quarter of a millisecond
+    // whose spread from press to press needs more than a few presses for a figure that repeats.
+    std::size_t presses = 0;
     double tickIntervalMs = 50;
     std::chrono::milliseconds stall{300};
     // When set, perf records the program in both CPU windows into this folder (the figures of such a run

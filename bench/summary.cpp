@@ -52,9 +52,33 @@ Pick CpuFigure(std::optional<CpuShare> RunResult::*window, double CpuShare::*sha
     };
 }
 
+// A figure of the game set against another program's, whose figures fill the floor column.
+FigureRow AgainstReference(std::string name, std::string unit, const std::vector<RunResult>& game,
+                           std::optional<Spread> reference, const Pick& pick, double limit,
+                           std::string goal) {
+    FigureRow row = Row(std::move(name), std::move(unit), game, {}, pick, NoGoal(), false);
+    row.floor = reference;
+    row.goal = std::move(goal);
+    if (row.game && row.floor && row.floor->median > 0) {
+        row.ratio = row.game->median / row.floor->median;
+        row.met = *row.ratio <= limit;
+    }
+    return row;
+}
+
+// Every press of every run: the runs' own medians of a few presses each scatter more than the goal
+// allows.
+std::optional<Spread> AllPresses(const std::vector<RunResult>& runs) {
+    std::vector<double> presses;
+    for (const RunResult& run : runs)
+        presses.insert(presses.end(), run.pressToPictureMs.begin(), run.pressToPictureMs.end());
+    return SpreadOf(presses);
+}
+
 } // namespace
 
 std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::vector<RunResult>& floor,
+                                 const std::vector<RunResult>& silentFloor,
                                  const std::vector<double>& bareStartupMs, double tickIntervalMs) {
     const double meanTolerance = tickIntervalMs * 0.0005;
     std::vector<FigureRow> rows;
@@ -65,18 +89,9 @@ std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::
     add(
         "start-up: exec to the complete start panel", "ms", [](const RunResult& r) { return r.startupMs; },
         RatioAtMost(1.2, "<= 1.2"), true);
-    {
-        FigureRow bare = Row(
-            "start-up against the bare window (floor column: bare window)", "ms", game, {},
-            [](const RunResult& r) { return r.startupMs; }, NoGoal(), false);
-        bare.floor = SpreadOf(bareStartupMs);
-        bare.goal = "ratio <= 2.5";
-        if (bare.game && bare.floor && bare.floor->median > 0) {
-            bare.ratio = bare.game->median / bare.floor->median;
-            bare.met = *bare.ratio <= 2.5;
-        }
-        rows.push_back(std::move(bare));
-    }
+    rows.push_back(AgainstReference(
+        "start-up against the bare window (floor column: bare window)", "ms", game, SpreadOf(bareStartupMs),
+        [](const RunResult& r) { return r.startupMs; }, 1.1, "ratio <= 1.1"));
     add(
         "map events of the window", "count",
         [](const RunResult& r) { return r.startupMs ? std::optional<double>(r.mapEvents) : std::nullopt; },
@@ -104,6 +119,10 @@ std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::
         {"ratio <= 1.1, game < 36 MB",
          [](const FigureRow& row) { return *row.ratio <= 1.1 && row.game->median < 36; }},
         true);
+    rows.push_back(AgainstReference(
+        "peak memory against the floor without music (floor column)", "MB", game,
+        Over(silentFloor, [](const RunResult& r) { return r.peakMemoryMb; }),
+        [](const RunResult& r) { return r.peakMemoryMb; }, 1.3, "ratio <= 1.3"));
     add(
         "tick period: mean of 400", "ms",
         [](const RunResult& r) {
@@ -136,13 +155,20 @@ std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::
             return r.stall ? std::optional<double>(r.stall->ticksWhileStopped) : std::nullopt;
         },
         {"0", [](const FigureRow& row) { return row.game->max == 0; }}, false);
-    add(
-        "press to picture (run median)", "ms",
-        [](const RunResult& r) {
-            const auto spread = SpreadOf(r.pressToPictureMs);
-            return spread ? std::optional(spread->median) : std::nullopt;
-        },
-        RatioAtMost(1.2, "<= 1.2"), true);
+    {
+        FigureRow presses{"press to picture (every press of every run)",
+                          "ms",
+                          AllPresses(game),
+                          AllPresses(floor),
+                          {},
+                          "ratio <= 1.1",
+                          {}};
+        if (presses.game && presses.floor && presses.floor->median > 0) {
+            presses.ratio = presses.game->median / presses.floor->median;
+            presses.met = *presses.ratio <= 1.1;
+        }
+        rows.push_back(std::move(presses));
+    }
     return rows;
 }
 

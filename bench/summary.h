@@ -29,8 +29,10 @@ struct GoalTest {
 };
 
 // bareStartupMs: the start-ups of the bare window program, the stack's physical limit; the game's
-// start-up is set against them in a row of its own, whose floor column holds them.
+// start-up is set against them in a row of its own, whose floor column holds them. silentFloor: runs of
+// the floor without music, whose peak memory the game's is set against the same way.
 std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::vector<RunResult>& floor,
+                                 const std::vector<RunResult>& silentFloor,
                                  const std::vector<double>& bareStartupMs, double tickIntervalMs);
 
 } // namespace bench

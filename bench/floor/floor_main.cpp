@@ -4,10 +4,11 @@
 // program outside toolkit/ that includes SDL, SDL_ttf and FluidSynth directly, on purpose: `make bench`
 // measures the game against it.
 //
-//   pluffel_floor [--playing] [--tick-log FILE]     (or PLUFFEL_FLOOR_TICK_LOG=FILE)
+//   pluffel_floor [--playing] [--silent] [--tick-log FILE]     (or PLUFFEL_FLOOR_TICK_LOG=FILE)
 //
 // It starts idle with the start panel; a press on the panel's start button, or --playing, starts the
-// moving picture and the music. With a tick log it writes each tick's CLOCK_MONOTONIC time in ns.
+// moving picture and the music. --silent leaves the music out: the memory the picture alone needs.
+// With a tick log it writes each tick's CLOCK_MONOTONIC time in ns.
 #include "floor_music.h"
 #include "floor_scene.h"
 
@@ -31,6 +32,7 @@ constexpr char kSoundFont[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 struct Options {
     bool playing = false;
+    bool silent = false;
     std::string tickLog;
 };
 
@@ -42,10 +44,12 @@ Options ParseOptions(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--playing")
             options.playing = true;
+        else if (argument == "--silent")
+            options.silent = true;
         else if (argument == "--tick-log" && i + 1 < argc)
             options.tickLog = argv[++i];
         else
-            throw std::runtime_error("usage: pluffel_floor [--playing] [--tick-log FILE]");
+            throw std::runtime_error("usage: pluffel_floor [--playing] [--silent] [--tick-log FILE]");
     }
     return options;
 }
@@ -119,7 +123,8 @@ public:
         if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0)
             throw std::runtime_error(SDL_GetError());
         // The sound font loads beside the window and the first frame.
-        music_ = std::make_unique<floor_program::Music>(kSoundFont, PLUFFEL_FLOOR_MUSIC_FILE);
+        if (!options.silent)
+            music_ = std::make_unique<floor_program::Music>(kSoundFont, PLUFFEL_FLOOR_MUSIC_FILE);
         // The fastest window that covers the screen: borderless at the display's bounds, shown as it is
         // made. SDL's own full-screen mode waits about 100 ms for a window manager first.
         SDL_Rect bounds{};
@@ -176,7 +181,8 @@ private:
     void StartPlaying() {
         playing_ = true;
         scene_->StartPlaying(window_);
-        music_->Play();
+        if (music_)
+            music_->Play();
         deadline_ = Clock::now() + kTick;
     }
 

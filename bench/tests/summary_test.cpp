@@ -27,7 +27,7 @@ TEST(Summary, EachCpuRowReadsItsOwnWindowAndShare) {
     RunResult floor = game;
     floor.idle = CpuShare{1, 1};
     floor.playing = CpuShare{2, 2};
-    const auto rows = bench::Summarise({game}, {floor}, {}, 50);
+    const auto rows = bench::Summarise({game}, {floor}, {}, {}, 50);
     const struct {
         const char* name;
         double game;
@@ -50,10 +50,43 @@ TEST(Summary, EachCpuRowReadsItsOwnWindowAndShare) {
 TEST(Summary, AFailedCpuWindowLeavesItsRowsEmpty) {
     RunResult game;
     game.idle = CpuShare{1, 2};
-    const auto rows = bench::Summarise({game}, {game}, {}, 50);
+    const auto rows = bench::Summarise({game}, {game}, {}, {}, 50);
     EXPECT_TRUE(RowNamed(rows, "CPU idle: program").game.has_value());
     EXPECT_FALSE(RowNamed(rows, "CPU playing: program").game.has_value());
     EXPECT_FALSE(RowNamed(rows, "CPU playing: X server").game.has_value());
+}
+
+// Press to picture pools the presses: two runs of the game with medians 1 and 3 of their own, against a
+// floor of three equal presses, give the median of all five, not of the two run medians.
+TEST(Summary, PressToPictureIsTheMedianOfEveryPress) {
+    RunResult first;
+    first.pressToPictureMs = {1, 1, 1};
+    RunResult second;
+    second.pressToPictureMs = {3, 3};
+    RunResult floor;
+    floor.pressToPictureMs = {0.5, 0.5, 0.5};
+    const auto rows = bench::Summarise({first, second}, {floor}, {}, {}, 50);
+    const FigureRow& presses = RowNamed(rows, "press to picture (every press of every run)");
+    ASSERT_TRUE(presses.game && presses.floor && presses.ratio);
+    EXPECT_EQ(presses.game->median, 1);
+    EXPECT_EQ(*presses.ratio, 2);
+    EXPECT_EQ(presses.met, false);
+}
+
+// The game's peak memory is set against the floor without music, which fills the floor column.
+TEST(Summary, PeakMemoryStandsAgainstTheSilentFloor) {
+    RunResult game;
+    game.peakMemoryMb = 39;
+    RunResult floor;
+    floor.peakMemoryMb = 34;
+    RunResult silent;
+    silent.peakMemoryMb = 30;
+    const auto rows = bench::Summarise({game}, {floor}, {silent}, {}, 50);
+    const FigureRow& memory = RowNamed(rows, "peak memory against the floor without music (floor column)");
+    ASSERT_TRUE(memory.floor && memory.ratio);
+    EXPECT_EQ(memory.floor->median, 30);
+    EXPECT_DOUBLE_EQ(*memory.ratio, 1.3);
+    EXPECT_EQ(memory.met, true);
 }
 
 } // namespace

@@ -102,11 +102,21 @@ TEST_F(PackageControl, DependsOnThePackageOfEveryLinkedLibrary) {
     }
 }
 
+// FluidSynth and the libraries it brings are loaded when the sound font loads, beside the shown
+// window, not by the dynamic loader before main.
+TEST_F(PackageControl, LinksNoFluidSynth) {
+    const TemporaryDirectory root;
+    package.ExtractTo(root.Path());
+    for (const auto& library : LinkedLibraries(root.Path() / kPackagedProgram))
+        EXPECT_EQ(library.filename().string().find("libfluidsynth"), std::string::npos) << library;
+}
+
 TEST_F(PackageControl, DependsOnWhatTheProgramOpensByName) {
     const struct {
         const char* package;
         const char* why;
     } run_time_needs[] = {
+        {"libfluidsynth3", "FluidSynth, loaded when the music's sound font opens"},
         {"timgm6mb-soundfont", "the General MIDI soundfont for the music"},
         {"fonts-liberation", "Liberation Sans, with Arial's metrics, for the texts"},
         {"fonts-dejavu-core", "the default font fontconfig falls back to"},

@@ -1,13 +1,13 @@
 #include "sequencer_device.h"
 
-#include "fluid_process_setup.h"
+#include "fluid_library.h"
 #include "media_error.h"
+#include "piece_polyphony.h"
 #include "piece_presets.h"
 #include "soundfont_file.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fluidsynth.h>
 #include <limits>
 #include <string>
 #include <utility>
@@ -32,13 +32,13 @@ int RoundedMs(double ms) {
 } // namespace
 
 void SequencerDevice::FluidDeleter::operator()(fluid_settings_t* settings) const {
-    delete_fluid_settings(settings);
+    Fluid().delete_fluid_settings(settings);
 }
 void SequencerDevice::FluidDeleter::operator()(fluid_synth_t* synth) const {
-    delete_fluid_synth(synth);
+    Fluid().delete_fluid_synth(synth);
 }
 void SequencerDevice::FluidDeleter::operator()(fluid_player_t* player) const {
-    delete_fluid_player(player);
+    Fluid().delete_fluid_player(player);
 }
 
 SequencerDevice::SequencerDevice(MidiFile file, const std::filesystem::path& soundFont, CompletionSink sink)
@@ -49,7 +49,6 @@ SequencerDevice::SequencerDevice(MidiFile file, const std::filesystem::path& sou
     if (file_.lengthTicks == 0)
         throw MediaError("Die MIDI-Datei dauert 0 ms, da gibt es nichts abzuspielen");
     CheckSoundFontFile(soundFont);
-    PrepareFluidSynthProcess();
     output_ = std::make_unique<AudioOutput>();
     output_->Start(*this);
     loading_ = std::thread([this, soundFont] { Load(soundFont); });
@@ -58,25 +57,34 @@ SequencerDevice::SequencerDevice(MidiFile file, const std::filesystem::path& sou
 // Samples load when a preset is selected and go when no channel selects it any more, which in the player
 // happens on the audio thread: the piece's presets are pinned, and with them all the samples it sounds.
 void SequencerDevice::Load(const std::filesystem::path& soundFont) {
-    settings_.reset(new_fluid_settings());
+    const FluidSynth* fluid = LoadFluidSynth();
+    if (!fluid)
+        return;
+    // Debian builds FluidSynth with OpenMP: loading a sound font on a thread team costs several times
+    // the CPU time of loading it on this one thread, for a file that loads in a few tens of milliseconds
+    // either way. The setting holds for the thread that makes it.
+    if (fluid->omp_set_num_threads)
+        fluid->omp_set_num_threads(1);
+    settings_.reset(Fluid().new_fluid_settings());
     if (!settings_)
         return;
-    fluid_settings_setnum(settings_.get(), "synth.sample-rate", AudioOutput::kSampleRate);
-    fluid_settings_setnum(settings_.get(), "synth.gain", kSynthesizerGain);
+    Fluid().fluid_settings_setnum(settings_.get(), "synth.sample-rate", AudioOutput::kSampleRate);
+    Fluid().fluid_settings_setnum(settings_.get(), "synth.gain", kSynthesizerGain);
     // A game tune has a handful of voices: more cores only add threads.
-    fluid_settings_setint(settings_.get(), "synth.cpu-cores", 1);
-    fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 1);
-    synth_.reset(new_fluid_synth(settings_.get()));
+    Fluid().fluid_settings_setint(settings_.get(), "synth.cpu-cores", 1);
+    Fluid().fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 1);
+    Fluid().fluid_settings_setint(settings_.get(), "synth.polyphony", PiecePolyphony(file_));
+    synth_.reset(Fluid().new_fluid_synth(settings_.get()));
     if (!synth_)
         return;
     if (fluid_sfloader_t* loader = NewCountingSoundFontLoader(settings_.get()))
-        fluid_synth_add_sfloader(synth_.get(), loader);
+        Fluid().fluid_synth_add_sfloader(synth_.get(), loader);
     // A font that passed the check at open and still fails to load leaves the piece silent but played in
     // time, as without a sound card: its notices come at its end, never at once after every play.
-    const int font = fluid_synth_sfload(synth_.get(), soundFont.c_str(), 1);
+    const int font = Fluid().fluid_synth_sfload(synth_.get(), soundFont.c_str(), 1);
     if (font != FLUID_FAILED)
         for (const auto& [bank, program] : PiecePresets(file_))
-            fluid_synth_pin_preset(synth_.get(), font, bank, program);
+            Fluid().fluid_synth_pin_preset(synth_.get(), font, bank, program);
     player_ = NewPlayer();
 }
 
@@ -119,7 +127,7 @@ bool SequencerDevice::StartPlayer(bool notify) {
     noticePending_ = notify;
     if (!playing_) {
         playing_ = true;
-        fluid_player_play(player_.get());
+        Fluid().fluid_player_play(player_.get());
     }
     return true;
 }
@@ -145,9 +153,9 @@ void SequencerDevice::SeekToStart() {
     // A player of its own for every pass: one that has run to its end would read the piece anew on the
     // audio thread and start from a tick of its own choosing. Controllers left set by the end of the
     // piece would colour the next pass.
-    const int channels = fluid_synth_count_midi_channels(synth_.get());
+    const int channels = Fluid().fluid_synth_count_midi_channels(synth_.get());
     for (int channel = 0; channel < channels; ++channel)
-        fluid_synth_cc(synth_.get(), channel, kResetAllControllers, 0);
+        Fluid().fluid_synth_cc(synth_.get(), channel, kResetAllControllers, 0);
     LoadPlayer();
 }
 
@@ -162,8 +170,12 @@ int SequencerDevice::PositionMs() const {
 }
 
 void SequencerDevice::Render(float* frames, int frameCount) {
-    fluid_synth_write_float(synth_.get(), frameCount, frames, 0, AudioOutput::kChannels, frames, 1,
-                            AudioOutput::kChannels);
+    if (!synth_) {
+        std::fill_n(frames, static_cast<std::size_t>(frameCount) * AudioOutput::kChannels, 0.0f);
+        return;
+    }
+    Fluid().fluid_synth_write_float(synth_.get(), frameCount, frames, 0, AudioOutput::kChannels, frames, 1,
+                                    AudioOutput::kChannels);
     limiter_.Apply({frames, static_cast<std::size_t>(frameCount) * AudioOutput::kChannels});
 }
 
@@ -180,7 +192,7 @@ int SequencerDevice::OnTick(void* device, int tick) {
     // the next pass from the start gets a new one.
     self.playing_ = false;
     self.tick_ = self.file_.lengthTicks;
-    fluid_player_stop(self.player_.get());
+    Fluid().fluid_player_stop(self.player_.get());
     self.ReleaseNotes();
     self.Complete(Completion::Successful);
     return FLUID_OK;
@@ -193,12 +205,12 @@ void SequencerDevice::LoadPlayer() {
 }
 
 std::unique_ptr<fluid_player_t, SequencerDevice::FluidDeleter> SequencerDevice::NewPlayer() {
-    std::unique_ptr<fluid_player_t, FluidDeleter> player(new_fluid_player(synth_.get()));
+    std::unique_ptr<fluid_player_t, FluidDeleter> player(Fluid().new_fluid_player(synth_.get()));
     if (!player)
         return player;
-    fluid_player_set_tick_callback(player.get(), &SequencerDevice::OnTick, this);
+    Fluid().fluid_player_set_tick_callback(player.get(), &SequencerDevice::OnTick, this);
     // The clean copy, never the file: FluidSynth reads it on the audio thread at the first block played.
-    if (fluid_player_add_mem(player.get(), file_.smf.data(), file_.smf.size()) != FLUID_OK)
+    if (Fluid().fluid_player_add_mem(player.get(), file_.smf.data(), file_.smf.size()) != FLUID_OK)
         player.reset();
     return player;
 }
@@ -207,19 +219,20 @@ void SequencerDevice::HaltPlayer() {
     if (!playing_)
         return;
     playing_ = false;
-    fluid_player_stop(player_.get());
+    Fluid().fluid_player_stop(player_.get());
     // The player's own stop seeks to its current tick; one past its last would break the next play.
-    const auto total = static_cast<std::uint64_t>(std::max(fluid_player_get_total_ticks(player_.get()), 0));
-    fluid_player_seek(player_.get(), static_cast<int>(std::min(tick_, total)));
+    const auto total =
+        static_cast<std::uint64_t>(std::max(Fluid().fluid_player_get_total_ticks(player_.get()), 0));
+    Fluid().fluid_player_seek(player_.get(), static_cast<int>(std::min(tick_, total)));
     ReleaseNotes();
 }
 
 void SequencerDevice::ReleaseNotes() {
     // A held pedal would keep the notes sounding after the stop.
-    const int channels = fluid_synth_count_midi_channels(synth_.get());
+    const int channels = Fluid().fluid_synth_count_midi_channels(synth_.get());
     for (int channel = 0; channel < channels; ++channel)
-        fluid_synth_cc(synth_.get(), channel, kSustainPedal, 0);
-    fluid_synth_all_notes_off(synth_.get(), kAllChannels);
+        Fluid().fluid_synth_cc(synth_.get(), channel, kSustainPedal, 0);
+    Fluid().fluid_synth_all_notes_off(synth_.get(), kAllChannels);
 }
 
 void SequencerDevice::Complete(Completion outcome) {

@@ -1,5 +1,6 @@
 #include "soundfont_file.h"
 
+#include "fluid_library.h"
 #include "media_error.h"
 #include "soundfont_structure.h"
 
@@ -7,7 +8,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <fluidsynth.h>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -70,9 +70,9 @@ void CheckSoundFontFile(const std::filesystem::path& path) {
 }
 
 fluid_sfloader_t* NewCountingSoundFontLoader(fluid_settings_t* settings) {
-    fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+    fluid_sfloader_t* loader = Fluid().new_fluid_defsfloader(settings);
     if (loader)
-        fluid_sfloader_set_callbacks(loader, Open, Read, Seek, Tell, Close);
+        Fluid().fluid_sfloader_set_callbacks(loader, Open, Read, Seek, Tell, Close);
     return loader;
 }
 
