@@ -2,6 +2,7 @@
 #include "media/sequencer_device.h"
 #include "media/soundfont_file.h"
 #include "media/soundfont_lookup.h"
+#include "media/soundfont_subset.h"
 #include "media_fixtures.h"
 #include "midi/midi_file.h"
 #include "toolkit/media_player.h"
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,80 @@ TEST_P(DamagedSoundFont, FailsWhileTheDeviceOpens) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, DamagedSoundFont, testing::ValuesIn(kDamagedFonts),
                          [](const auto& font) { return font.param.name; });
+
+std::uint16_t Little16(const Bytes& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(std::to_integer<int>(bytes[at]) | std::to_integer<int>(bytes[at + 1])
+                                                                            << 8);
+}
+
+struct PresetTable {
+    std::set<std::pair<int, int>> presets;
+    std::size_t instruments = 0;
+};
+
+// The presets (bank, program) and the number of instruments of a font's preset data.
+PresetTable PresetsOf(const Bytes& font) {
+    PresetTable table;
+    const std::size_t headers = ChunkData(font, "phdr");
+    const std::size_t records = Little32(font, headers - 4) / 38 - 1;
+    for (std::size_t i = 0; i < records; ++i)
+        table.presets.insert({Little16(font, headers + i * 38 + 22), Little16(font, headers + i * 38 + 20)});
+    table.instruments = Little32(font, ChunkData(font, "inst") - 4) / 22 - 1;
+    return table;
+}
+
+// The font with its preset data replaced, as the view shows it to FluidSynth.
+Bytes WithPresetData(const Bytes& font, const std::vector<char>& presetData) {
+    const std::size_t list = ChunkData(font, "phdr") - 8 - 12;
+    Bytes cut(font.begin(), font.begin() + static_cast<std::ptrdiff_t>(list));
+    Append(cut, {'L', 'I', 'S', 'T', 0, 0, 0, 0, 'p', 'd', 't', 'a'});
+    for (const char byte : presetData)
+        cut.push_back(static_cast<std::byte>(byte));
+    const auto setSize = [&](std::size_t at, std::size_t size) {
+        for (std::size_t i = 0; i < 4; ++i)
+            cut[at + i] = static_cast<std::byte>((size >> (8 * i)) & 0xFF);
+    };
+    setSize(list + 4, cut.size() - list - 8);
+    setSize(4, cut.size() - 8);
+    return cut;
+}
+
+// The piece's presets and no others, with the instruments they use and no others, in preset data that
+// holds together as a whole font's does.
+TEST(SoundFontSubset, HoldsThePiecesPresetsAndTheirInstrumentsOnly) {
+    TempFolder folder;
+    const Bytes font = FileBytes(toolkit::media::FindSoundFont());
+    const PresetTable whole = PresetsOf(font);
+    const std::set<std::pair<int, int>> wanted = {{0, 0}, {0, 19}, {128, 0}, {5, 5}};
+    const std::size_t presetData = ChunkData(font, "phdr") - 8;
+    std::vector<char> data(font.size() - presetData);
+    std::transform(font.begin() + static_cast<std::ptrdiff_t>(presetData), font.end(), data.begin(),
+                   [](std::byte b) { return static_cast<char>(b); });
+    const auto subset = toolkit::media::PresetDataSubset(data, wanted);
+    ASSERT_TRUE(subset.has_value());
+    const Bytes cut = WithPresetData(font, *subset);
+    WriteFile(folder / "teil.sf2", cut);
+    EXPECT_NO_THROW(toolkit::media::CheckSoundFontFile(folder / "teil.sf2"));
+
+    std::set<std::pair<int, int>> expected;
+    for (const auto& preset : wanted)
+        if (whole.presets.contains(preset))
+            expected.insert(preset);
+    ASSERT_EQ(expected.size(), 3u) << "the font lacks a preset the test takes for granted";
+    const PresetTable shown = PresetsOf(cut);
+    EXPECT_EQ(shown.presets, expected);
+    EXPECT_GE(shown.instruments, expected.size());
+    EXPECT_LT(shown.instruments, whole.instruments / 4);
+    EXPECT_LT(subset->size(), data.size() / 4);
+    EXPECT_NE(toolkit::media::SoundFontView(toolkit::media::FindSoundFont(), wanted).Name(),
+              toolkit::media::FindSoundFont().string())
+        << "FluidSynth is shown the whole font";
+}
+
+TEST(SoundFontSubset, RefusesPresetDataThatDoesNotHoldTogether) {
+    const std::vector<char> zeroed(4096, 0);
+    EXPECT_FALSE(toolkit::media::PresetDataSubset(zeroed, {{0, 0}}).has_value());
+}
 
 TEST(SoundFontLoading, TheSystemsFontIsWhole) {
     EXPECT_NO_THROW(toolkit::media::CheckSoundFontFile(toolkit::media::FindSoundFont()));

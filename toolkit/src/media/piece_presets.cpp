@@ -11,7 +11,6 @@ namespace toolkit::media {
 namespace {
 
 constexpr int kChannels = 16;
-constexpr int kDrumChannel = 9;
 constexpr int kDrumBank = 128;
 constexpr std::uint8_t kBankSelect = 0;
 // The player renders in steps of 64 frames, about 1.5 ms; a little more covers its rounding of ticks.
@@ -79,7 +78,8 @@ std::set<std::pair<int, int>> PiecePresets(const MidiFile& file) {
         }
         for (const int bank : banks.AtProgramChange(ms))
             presets.insert({bank, command.value});
-        presets.insert({command.channel == kDrumChannel ? kDrumBank : 0, command.value});
+        // A channel other than the tenth can be a drum channel too, switched by a system exclusive message.
+        presets.insert({kDrumBank, command.value});
         presets.insert({0, command.value});
     }
     return presets;

@@ -81,9 +81,11 @@ void SequencerDevice::Load(const std::filesystem::path& soundFont) {
         Fluid().fluid_synth_add_sfloader(synth_.get(), loader);
     // A font that passed the check at open and still fails to load leaves the piece silent but played in
     // time, as without a sound card: its notices come at its end, never at once after every play.
-    const int font = Fluid().fluid_synth_sfload(synth_.get(), soundFont.c_str(), 1);
+    const auto presets = PiecePresets(file_);
+    view_ = std::make_unique<SoundFontView>(soundFont, presets);
+    const int font = Fluid().fluid_synth_sfload(synth_.get(), view_->Name().c_str(), 1);
     if (font != FLUID_FAILED)
-        for (const auto& [bank, program] : PiecePresets(file_))
+        for (const auto& [bank, program] : presets)
             Fluid().fluid_synth_pin_preset(synth_.get(), font, bank, program);
     player_ = NewPlayer();
 }

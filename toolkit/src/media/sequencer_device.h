@@ -4,6 +4,7 @@
 #include "media_device.h"
 #include "midi/midi_file.h"
 #include "peak_limiter.h"
+#include "soundfont_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +24,8 @@ namespace toolkit::media {
 // 64-frame step: the player's own end comes seconds late, or never while a note hangs.
 //
 // The sound font loads on a thread of its own while the window is built and shown; the first command
-// that needs the synthesizer waits for it. Only the samples of the presets the piece selects are read,
-// all of them on that thread, so that the audio thread never reads the file.
+// that needs the synthesizer waits for it. Only the presets the piece selects are loaded, and their
+// samples, all on that thread, so that the audio thread never reads the file.
 class SequencerDevice final : public MediaDevice, private AudioSource {
 public:
     // Throws MediaError for a piece of no length, for a sound font that is not a whole SoundFont 2 file,
@@ -69,6 +70,8 @@ private:
     CompletionSink sink_;
     // Rendering's own, on the audio thread.
     PeakLimiter limiter_;
+    // Shows FluidSynth the piece's presets only; outlives the synthesizer, which reads samples through it.
+    std::unique_ptr<SoundFontView> view_;
     std::unique_ptr<fluid_settings_t, FluidDeleter> settings_;
     std::unique_ptr<fluid_synth_t, FluidDeleter> synth_;
     std::unique_ptr<fluid_player_t, FluidDeleter> player_;

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fluidsynth/types.h>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace toolkit::media {
 
@@ -16,5 +19,22 @@ void CheckSoundFontFile(const std::filesystem::path& path);
 fluid_sfloader_t* NewCountingSoundFontLoader(fluid_settings_t* settings);
 // How many SoundFont files the counting loaders have opened in this process.
 int SoundFontFileOpens();
+
+// A name under which the counting loaders show a SoundFont with only the given presets (bank,
+// program), the instruments they use and their zones: FluidSynth builds the zones of every preset it
+// is shown, some 5 MB for a General MIDI set of which a tune uses a few. Where the file cannot be cut
+// (laid out otherwise), the name is the file's own. The name is shown while the view lives.
+class SoundFontView {
+public:
+    SoundFontView(const std::filesystem::path& font, const std::set<std::pair<int, int>>& presets);
+    ~SoundFontView();
+    SoundFontView(const SoundFontView&) = delete;
+    SoundFontView& operator=(const SoundFontView&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+private:
+    std::string name_;
+};
 
 } // namespace toolkit::media

@@ -1,5 +1,7 @@
 #include "soundfont_structure.h"
 
+#include "riff_chunks.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -21,34 +23,6 @@ constexpr std::uint32_t kMaxInfoBytes = 1u << 20;
 constexpr std::uint16_t kInstrumentGenerator = 41;
 constexpr std::uint16_t kSampleGenerator = 53;
 
-std::uint32_t Little(std::span<const char> bytes, std::size_t at, std::size_t width) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < width; ++i)
-        value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
-    return value;
-}
-
-struct Chunk {
-    std::string_view id;
-    std::span<const char> data;
-};
-
-// The sub-chunks of a list's data, or nothing when one reaches past its end.
-std::optional<std::vector<Chunk>> SubChunks(std::span<const char> data) {
-    std::vector<Chunk> chunks;
-    std::size_t at = 0;
-    while (data.size() - at >= kChunkHeader) {
-        const std::uint32_t size = Little(data, at + 4, 4);
-        if (size > data.size() - at - kChunkHeader)
-            return std::nullopt;
-        chunks.push_back({{data.data() + at, 4}, data.subspan(at + kChunkHeader, size)});
-        at += kChunkHeader + size;
-    }
-    if (at != data.size())
-        return std::nullopt;
-    return chunks;
-}
-
 struct ListHeader {
     std::string_view type;
     std::uint32_t dataSize;
@@ -57,7 +31,7 @@ struct ListHeader {
 std::optional<ListHeader> ReadListHeader(std::istream& file, std::array<char, kListHeader>& bytes) {
     if (!file.read(bytes.data(), bytes.size()))
         return std::nullopt;
-    const std::uint32_t size = Little(bytes, 4, 4);
+    const std::uint32_t size = LittleEndian(bytes, 4, 4);
     if (std::string_view(bytes.data(), 4) != "LIST" || size < 4)
         return std::nullopt;
     return ListHeader{{bytes.data() + 8, 4}, size - 4};
@@ -74,7 +48,7 @@ bool InfoHolds(std::span<const char> data) {
             if (chunk.data.size() != 4)
                 return false;
             // Version 3 holds compressed samples, which Debian's FluidSynth reads.
-            const std::uint32_t major = Little(chunk.data, 0, 2);
+            const std::uint32_t major = LittleEndian(chunk.data, 0, 2);
             if (chunk.id == "ifil" && major != 2 && major != 3)
                 return false;
         } else if (chunk.id == "ICMT") {
@@ -95,7 +69,7 @@ struct Table {
     std::size_t recordSize;
     std::size_t Count() const { return data.size() / recordSize; }
     std::uint32_t Field(std::size_t record, std::size_t at) const {
-        return Little(data, record * recordSize + at, 2);
+        return LittleEndian(data, record * recordSize + at, 2);
     }
 };
 
@@ -188,7 +162,7 @@ bool SoundFontStructureHolds(std::istream& file, std::uint32_t riffSize) {
                 std::array<char, kChunkHeader> samples{};
                 if (sampleDataSize < kChunkHeader || !file.read(samples.data(), samples.size()) ||
                     std::string_view(samples.data(), 4) != "smpl" ||
-                    Little(samples, 4, 4) > sampleDataSize - kChunkHeader)
+                    LittleEndian(samples, 4, 4) > sampleDataSize - kChunkHeader)
                     return false;
                 file.seekg(sampleDataSize - kChunkHeader, std::ios::cur);
             }

@@ -1,0 +1,184 @@
+#include "soundfont_subset.h"
+
+#include "riff_chunks.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+namespace toolkit::media {
+
+namespace {
+
+constexpr std::uint16_t kInstrumentGenerator = 41;
+constexpr std::size_t kPresetRecord = 38;
+constexpr std::size_t kPresetBagAt = 24;
+constexpr std::size_t kInstrumentRecord = 22;
+constexpr std::size_t kInstrumentBagAt = 20;
+constexpr std::size_t kBagRecord = 4;
+constexpr std::size_t kModulatorRecord = 10;
+constexpr std::size_t kGeneratorRecord = 4;
+constexpr std::size_t kSampleRecord = 46;
+
+struct Table {
+    std::span<const char> data;
+    std::size_t recordSize;
+    std::size_t Count() const { return data.size() / recordSize; }
+    std::span<const char> Record(std::size_t index) const {
+        return data.subspan(index * recordSize, recordSize);
+    }
+    std::uint32_t Field(std::size_t index, std::size_t at) const {
+        return LittleEndian(Record(index), at, 2);
+    }
+};
+
+void Append(std::vector<char>& out, std::span<const char> bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+void SetField(std::vector<char>& out, std::size_t at, std::size_t value) {
+    out[at] = static_cast<char>(value & 0xFF);
+    out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+// One level of the preset data: headers (presets or instruments) with their bags, each bag's
+// generators and modulators. Writes the kept headers' records renumbered, each with a terminal record.
+struct Level {
+    Table headers, bags, modulators, generators;
+    std::size_t bagAt;
+
+    // The bags of header `index`, checked to lie in the table.
+    std::optional<std::pair<std::size_t, std::size_t>> BagsOf(std::size_t index) const {
+        const std::size_t first = headers.Field(index, bagAt);
+        const std::size_t end = headers.Field(index + 1, bagAt);
+        if (first > end || end >= bags.Count())
+            return std::nullopt;
+        return std::pair{first, end};
+    }
+
+    bool RangesHold(std::size_t bag) const {
+        return bags.Field(bag, 0) <= bags.Field(bag + 1, 0) && bags.Field(bag + 1, 0) <= generators.Count() &&
+               bags.Field(bag, 2) <= bags.Field(bag + 1, 2) && bags.Field(bag + 1, 2) <= modulators.Count();
+    }
+
+    // Generator `kind`'s amount is mapped through `renumber` (for the instrument a preset zone uses).
+    bool Write(const std::vector<std::size_t>& kept, std::uint16_t kind,
+               const std::map<std::size_t, std::size_t>& renumber,
+               std::array<std::vector<char>, 4>& out) const {
+        auto& [headerOut, bagOut, modulatorOut, generatorOut] = out;
+        for (const std::size_t index : kept) {
+            const auto range = BagsOf(index);
+            if (!range)
+                return false;
+            Append(headerOut, headers.Record(index));
+            SetField(headerOut, headerOut.size() - headers.recordSize + bagAt, bagOut.size() / kBagRecord);
+            for (std::size_t bag = range->first; bag < range->second; ++bag) {
+                if (!RangesHold(bag))
+                    return false;
+                Append(bagOut, bags.Record(bag));
+                SetField(bagOut, bagOut.size() - kBagRecord, generatorOut.size() / kGeneratorRecord);
+                SetField(bagOut, bagOut.size() - kBagRecord + 2, modulatorOut.size() / kModulatorRecord);
+                for (std::size_t m = bags.Field(bag, 2); m < bags.Field(bag + 1, 2); ++m)
+                    Append(modulatorOut, modulators.Record(m));
+                for (std::size_t g = bags.Field(bag, 0); g < bags.Field(bag + 1, 0); ++g) {
+                    Append(generatorOut, generators.Record(g));
+                    if (generators.Field(g, 0) != kind)
+                        continue;
+                    const auto renumbered = renumber.find(generators.Field(g, 2));
+                    if (renumbered == renumber.end())
+                        return false;
+                    SetField(generatorOut, generatorOut.size() - kGeneratorRecord + 2, renumbered->second);
+                }
+            }
+        }
+        Append(headerOut, headers.Record(headers.Count() - 1));
+        SetField(headerOut, headerOut.size() - headers.recordSize + bagAt, bagOut.size() / kBagRecord);
+        bagOut.insert(bagOut.end(), kBagRecord, 0);
+        SetField(bagOut, bagOut.size() - kBagRecord, generatorOut.size() / kGeneratorRecord);
+        SetField(bagOut, bagOut.size() - kBagRecord + 2, modulatorOut.size() / kModulatorRecord);
+        modulatorOut.insert(modulatorOut.end(), kModulatorRecord, 0);
+        generatorOut.insert(generatorOut.end(), kGeneratorRecord, 0);
+        return true;
+    }
+};
+
+void AppendChunk(std::vector<char>& out, std::string_view id, const std::vector<char>& data) {
+    out.insert(out.end(), id.begin(), id.end());
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((data.size() >> shift) & 0xFF));
+    Append(out, data);
+}
+
+} // namespace
+
+std::optional<std::vector<char>> PresetDataSubset(std::span<const char> presetData,
+                                                  const std::set<std::pair<int, int>>& presets) {
+    constexpr std::array<std::pair<std::string_view, std::size_t>, 9> kTables = {{{"phdr", kPresetRecord},
+                                                                                  {"pbag", kBagRecord},
+                                                                                  {"pmod", kModulatorRecord},
+                                                                                  {"pgen", kGeneratorRecord},
+                                                                                  {"inst", kInstrumentRecord},
+                                                                                  {"ibag", kBagRecord},
+                                                                                  {"imod", kModulatorRecord},
+                                                                                  {"igen", kGeneratorRecord},
+                                                                                  {"shdr", kSampleRecord}}};
+    const auto chunks = SubChunks(presetData);
+    if (!chunks || chunks->size() < kTables.size())
+        return std::nullopt;
+    std::array<Table, kTables.size()> tables;
+    for (std::size_t i = 0; i < kTables.size(); ++i) {
+        const auto& chunk = (*chunks)[i];
+        if (chunk.id != kTables[i].first || chunk.data.size() % kTables[i].second != 0)
+            return std::nullopt;
+        tables[i] = {chunk.data, kTables[i].second};
+    }
+    const Level presetLevel{tables[0], tables[1], tables[2], tables[3], kPresetBagAt};
+    const Level instrumentLevel{tables[4], tables[5], tables[6], tables[7], kInstrumentBagAt};
+    if (presetLevel.headers.Count() < 1 || presetLevel.bags.Count() < 1 ||
+        instrumentLevel.headers.Count() < 1 || instrumentLevel.bags.Count() < 1)
+        return std::nullopt;
+
+    std::vector<std::size_t> keptPresets;
+    std::set<std::size_t> usedInstruments;
+    for (std::size_t preset = 0; preset + 1 < presetLevel.headers.Count(); ++preset) {
+        const int program = static_cast<int>(presetLevel.headers.Field(preset, 20));
+        const int bank = static_cast<int>(presetLevel.headers.Field(preset, 22));
+        if (!presets.contains({bank, program}))
+            continue;
+        const auto range = presetLevel.BagsOf(preset);
+        if (!range)
+            return std::nullopt;
+        keptPresets.push_back(preset);
+        for (std::size_t bag = range->first; bag < range->second; ++bag) {
+            if (!presetLevel.RangesHold(bag))
+                return std::nullopt;
+            for (std::size_t g = presetLevel.bags.Field(bag, 0); g < presetLevel.bags.Field(bag + 1, 0); ++g)
+                if (presetLevel.generators.Field(g, 0) == kInstrumentGenerator)
+                    usedInstruments.insert(presetLevel.generators.Field(g, 2));
+        }
+    }
+    std::map<std::size_t, std::size_t> instrumentNumbers;
+    std::vector<std::size_t> keptInstruments;
+    for (const std::size_t instrument : usedInstruments) {
+        if (instrument + 1 >= instrumentLevel.headers.Count())
+            return std::nullopt;
+        instrumentNumbers[instrument] = keptInstruments.size();
+        keptInstruments.push_back(instrument);
+    }
+
+    std::array<std::vector<char>, 4> presetOut, instrumentOut;
+    // Instruments name samples, which keep their numbers: no generator is renumbered there.
+    if (!presetLevel.Write(keptPresets, kInstrumentGenerator, instrumentNumbers, presetOut) ||
+        !instrumentLevel.Write(keptInstruments, 0xFFFF, {}, instrumentOut))
+        return std::nullopt;
+    std::vector<char> subset;
+    for (std::size_t i = 0; i < 4; ++i)
+        AppendChunk(subset, kTables[i].first, presetOut[i]);
+    for (std::size_t i = 0; i < 4; ++i)
+        AppendChunk(subset, kTables[4 + i].first, instrumentOut[i]);
+    AppendChunk(subset, "shdr", {tables[8].data.begin(), tables[8].data.end()});
+    return subset;
+}
+
+} // namespace toolkit::media
