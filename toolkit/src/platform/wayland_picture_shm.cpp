@@ -1,9 +1,11 @@
+#include "app/program_name.h"
 #include "wayland_picture.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <array>
 #include <cstring>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -129,7 +131,9 @@ private:
         stride_ = width * 4;
         const std::size_t bufferSize = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height);
         size_ = bufferSize * buffers_.size();
-        fd_ = memfd_create("pluffel-picture", MFD_CLOEXEC);
+        const std::string program = ModuleName();
+        const std::string fileName = (program.empty() ? "window" : program) + "-picture";
+        fd_ = memfd_create(fileName.c_str(), MFD_CLOEXEC);
         if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
             SDL_SetError("Kein gemeinsamer Speicher für das Bild: %s", std::strerror(errno));
             ReleaseBuffers();
