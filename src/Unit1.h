@@ -49,17 +49,10 @@ public:
 
     void Publish(toolkit::Publication& publication) override;
 
-    // The game state, for tests that drive the game.
-    double BallDx() const { return dx; }
-    double BallDy() const { return dy; }
-    std::int32_t SpeedUpClock() const { return speedUpClock; }
-    std::int32_t JumpInterval() const { return jumpInterval; }
-    std::int32_t JumpClock() const { return jumpClock; }
-    std::int32_t Missed() const { return missed; }
-    std::int32_t Points() const { return points; }
-    bool Hit() const { return hit; }
-
 private:
+    // The tests' one reader of the game state.
+    friend class GameState;
+
     void AddPoints(std::int32_t n);
     void MoveTarget(bool noMiss);
     void StartGame();

@@ -15,9 +15,9 @@ void ScriptBallStart(ScriptedRandom& random, int angleDraw, int left = 100, int 
 TEST_F(GameFixture, AStraightDownStartStaysJustBelowFourAndStepsThreePixels) {
     ScriptBallStart(Random(), 45, 200, 100);
     PressNewGame();
-    EXPECT_DOUBLE_EQ(Game().BallDy(), 3.999999999999996);
-    EXPECT_LT(Game().BallDy(), 4.0);
-    EXPECT_LT(std::abs(Game().BallDx()), 1e-6);
+    EXPECT_DOUBLE_EQ(State().BallDy(), 3.999999999999996);
+    EXPECT_LT(State().BallDy(), 4.0);
+    EXPECT_LT(std::abs(State().BallDx()), 1e-6);
     EXPECT_EQ(Game().Ball->Left(), 203);
     EXPECT_EQ(Game().Ball->Top(), 103);
     Tick();
@@ -35,8 +35,8 @@ class BallAngleTest : public GameFixture, public ::testing::WithParamInterface<A
 TEST_P(BallAngleTest, AnglesFrom76To104FallStraightDown) {
     ScriptBallStart(Random(), GetParam().degrees - 45);
     PressNewGame();
-    EXPECT_EQ(std::abs(Game().BallDx()) < 1.0, GetParam().fallsStraight) << "dx " << Game().BallDx();
-    EXPECT_GT(Game().BallDy(), 0.0) << "every start goes downwards";
+    EXPECT_EQ(std::abs(State().BallDx()) < 1.0, GetParam().fallsStraight) << "dx " << State().BallDx();
+    EXPECT_GT(State().BallDy(), 0.0) << "every start goes downwards";
     const int left = Game().Ball->Left();
     Tick();
     EXPECT_EQ(Game().Ball->Left() == left, GetParam().fallsStraight);
@@ -78,8 +78,8 @@ TEST_P(BounceTest, BouncesDrawOnlyWhenTheyFireHorizontalFirst) {
     const auto& c = GetParam();
     Game().Ball->SetLeft(c.left);
     Game().Ball->SetTop(c.top);
-    const double dx = Game().BallDx();
-    const double dy = Game().BallDy();
+    const double dx = State().BallDx();
+    const double dy = State().BallDy();
     Random().asked.clear();
     Random().script = {0, 99};
     Tick();
@@ -92,8 +92,8 @@ TEST_P(BounceTest, BouncesDrawOnlyWhenTheyFireHorizontalFirst) {
     EXPECT_EQ(Random().asked, expected) << c.name;
     const double firstAmount = -1.0;
     const double secondAmount = c.bouncesX ? 0.98 : -1.0;
-    EXPECT_DOUBLE_EQ(Game().BallDx(), c.bouncesX ? firstAmount - dx : dx) << c.name;
-    EXPECT_DOUBLE_EQ(Game().BallDy(), c.bouncesY ? secondAmount - dy : dy) << c.name;
+    EXPECT_DOUBLE_EQ(State().BallDx(), c.bouncesX ? firstAmount - dx : dx) << c.name;
+    EXPECT_DOUBLE_EQ(State().BallDy(), c.bouncesY ? secondAmount - dy : dy) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, BounceTest,

@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "game_state.h"
 #include "scripted_random.h"
 #include "toolkit/application.h"
 #include "toolkit/speed_button.h"
@@ -37,9 +38,9 @@ TEST_F(ClosingDuringAGame, XInTheSamePassAsTheTenthMissEndsTheProgramWithoutASco
     const auto newGame = game->btnNew->FormOrigin();
     toolkit::testing::ClickMouse(*game, newGame.X + 10, newGame.Y + 10);
     ASSERT_TRUE(game->Timer1->Enabled());
-    while (game->Missed() < 9)
+    while (GameState(*game).Missed() < 9)
         game->Timer1Timer(game->Timer1);
-    while (game->JumpClock() + game->Timer1->Interval() < game->JumpInterval())
+    while (GameState(*game).JumpClock() + game->Timer1->Interval() < GameState(*game).JumpInterval())
         game->Timer1Timer(game->Timer1);
 
     const auto close = game->SpeedButton1->FormOrigin();
@@ -52,7 +53,7 @@ TEST_F(ClosingDuringAGame, XInTheSamePassAsTheTenthMissEndsTheProgramWithoutASco
     EXPECT_TRUE(toolkit::Application().Terminated());
     EXPECT_TRUE(dialogScope.dialogs().shown.empty())
         << "a score box while the program closes: " << dialogScope.dialogs().shown.front().Text;
-    EXPECT_EQ(game->Missed(), 9);
+    EXPECT_EQ(GameState(*game).Missed(), 9);
 }
 
 } // namespace

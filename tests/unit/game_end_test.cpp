@@ -9,7 +9,7 @@ namespace {
 // led to it goes on: the target's new place, then the ball's step, on the hidden parts.
 TEST_F(GameFixture, AfterTheScoreBoxTheTickPlacesTheTargetThenMovesTheBall) {
     PressNewGame(); // the fallback draws give 90 degrees: the ball falls straight down
-    while (Game().Missed() < 9)
+    while (State().Missed() < 9)
         Tick();
     Game().Ball->SetLeft(1); // beyond the left bound: its step after the box draws a bounce
 
@@ -19,7 +19,7 @@ TEST_F(GameFixture, AfterTheScoreBoxTheTickPlacesTheTargetThenMovesTheBall) {
     Dialogs().whileShown = [&](const toolkit::DialogRequest&) {
         drawsBeforeTheBox = Random().asked.size();
         ballTopAtTheBox = Game().Ball->Top();
-        ballDyAtTheBox = Game().BallDy();
+        ballDyAtTheBox = State().BallDy();
         Random().script = {123, 45};
     };
     for (int ticks = 0; Dialogs().shown.empty() && ticks < 100; ++ticks)

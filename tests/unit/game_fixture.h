@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Unit1.h"
+#include "game_state.h"
 #include "scripted_random.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
@@ -25,6 +26,7 @@ protected:
     void TearDown() override { form.reset(); }
 
     TForm1& Game() { return *form; }
+    GameState State() const { return GameState(*form); }
     ScriptedRandom& Random() { return randomScope.Random(); }
     toolkit::testing::ScriptedDialogs& Dialogs() { return dialogScope.dialogs(); }
 
@@ -42,7 +44,7 @@ protected:
     int TicksUntilJump() {
         for (int ticks = 1; ticks <= 1000; ++ticks) {
             Tick();
-            if (Game().JumpClock() == 0)
+            if (State().JumpClock() == 0)
                 return ticks;
         }
         ADD_FAILURE() << "the target did not jump within 1000 ticks";

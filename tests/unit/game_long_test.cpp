@@ -40,15 +40,15 @@ TEST(BoundedArithmetic, BallStepsTruncateTowardsZeroAndStayInRange) {
 TEST_F(GameFixture, ABallAtTheEndOfTheCoordinateRangeStaysWhole) {
     Random().script = {0, 0, 0, 100, 100}; // 45 degrees: right and down
     PressNewGame();
-    ASSERT_GE(Game().BallDx(), 2.0);
-    ASSERT_GE(Game().BallDy(), 2.0);
+    ASSERT_GE(State().BallDx(), 2.0);
+    ASSERT_GE(State().BallDy(), 2.0);
     Game().Ball->SetLeft(kMax - Game().Ball->Width() - 1);
     Game().Ball->SetTop(kMax - Game().Ball->Height() - 1);
     Tick();
     EXPECT_EQ(Game().Ball->BoundsRect().Right, kMax);
     EXPECT_EQ(Game().Ball->BoundsRect().Bottom, kMax);
-    EXPECT_LT(Game().BallDx(), 0.0) << "it bounces back";
-    EXPECT_LT(Game().BallDy(), 0.0);
+    EXPECT_LT(State().BallDx(), 0.0) << "it bounces back";
+    EXPECT_LT(State().BallDy(), 0.0);
 }
 
 // A long game with a hit after every jump: the interval sits at 300 ms for a long time, the clocks
@@ -64,7 +64,7 @@ TEST_F(GameFixture, AVeryLongGameKeepsItsRules) {
     int jumps = 0;
     for (int tick = 1; tick <= kTicks; ++tick) {
         Tick();
-        if (Game().JumpClock() != 0)
+        if (State().JumpClock() != 0)
             continue;
         ++jumps;
         ASSERT_GE(Game().Target->Left(), 0);
@@ -73,10 +73,10 @@ TEST_F(GameFixture, AVeryLongGameKeepsItsRules) {
         ASSERT_LE(Game().Target->Top(), maxTop);
         PressTargetAt(28, 28);
     }
-    EXPECT_EQ(Game().Missed(), 0);
-    EXPECT_EQ(Game().JumpInterval(), 300);
-    EXPECT_EQ(Game().SpeedUpClock(), (kTicks - 3417) * 50);
-    EXPECT_EQ(Game().Points(), 500 * (jumps + 1));
+    EXPECT_EQ(State().Missed(), 0);
+    EXPECT_EQ(State().JumpInterval(), 300);
+    EXPECT_EQ(State().SpeedUpClock(), (kTicks - 3417) * 50);
+    EXPECT_EQ(State().Points(), 500 * (jumps + 1));
     EXPECT_TRUE(Dialogs().shown.empty());
     EXPECT_TRUE(Game().Ball->Visible());
     toolkit::ReplaceRandomSource(std::move(scripted));

@@ -13,19 +13,19 @@ class PaceTest : public GameFixture {
 protected:
     PaceRecord Play(int ticks) {
         PaceRecord record;
-        if (!Game().Hit())
+        if (!State().Hit())
             PressTargetAt(28, 28);
-        int interval = Game().JumpInterval();
+        int interval = State().JumpInterval();
         for (int tick = 1; tick <= ticks; ++tick) {
             Tick();
-            if (Game().JumpClock() == 0) {
+            if (State().JumpClock() == 0) {
                 record.jumpTicks.push_back(tick);
                 PressTargetAt(28, 28);
-                EXPECT_TRUE(Game().Hit()) << "tick " << tick << " target at " << Game().Target->Left() << ","
-                                          << Game().Target->Top();
+                EXPECT_TRUE(State().Hit()) << "tick " << tick << " target at " << Game().Target->Left() << ","
+                                           << Game().Target->Top();
             }
-            if (Game().JumpInterval() != interval) {
-                interval = Game().JumpInterval();
+            if (State().JumpInterval() != interval) {
+                interval = State().JumpInterval();
                 record.intervalChanges.emplace_back(tick, interval);
             }
         }
@@ -42,8 +42,8 @@ TEST_F(PaceTest, TheIntervalShortensEvery201TicksDownTo300AtTick3417) {
         EXPECT_EQ(record.intervalChanges[i].second, 1900 - 100 * static_cast<int>(i));
     }
     EXPECT_EQ(record.intervalChanges.back().first, 3417);
-    EXPECT_EQ(Game().JumpInterval(), 300);
-    EXPECT_EQ(Game().Missed(), 0);
+    EXPECT_EQ(State().JumpInterval(), 300);
+    EXPECT_EQ(State().Missed(), 0);
 }
 
 TEST_F(PaceTest, TheTargetJumpsEvery40TicksAtFirstAndEvery6AtTheEnd) {
@@ -60,10 +60,10 @@ TEST_F(PaceTest, TheTargetJumpsEvery40TicksAtFirstAndEvery6AtTheEnd) {
 TEST_F(PaceTest, OnceAt300TheSpeedUpClockOnlyGrows) {
     PressNewGame();
     Play(3417);
-    const int atFloor = Game().SpeedUpClock();
+    const int atFloor = State().SpeedUpClock();
     Play(1000);
-    EXPECT_EQ(Game().SpeedUpClock(), atFloor + 1000 * 50);
-    EXPECT_EQ(Game().JumpInterval(), 300);
+    EXPECT_EQ(State().SpeedUpClock(), atFloor + 1000 * 50);
+    EXPECT_EQ(State().JumpInterval(), 300);
 }
 
 TEST_F(GameFixture, TheTargetAlwaysLiesWhollyInsideTheClientArea) {
@@ -122,7 +122,7 @@ TEST_F(GameFixture, TheTenthMissEndsTheGameWithTheScoreMessage) {
     EXPECT_EQ(ticks, 386);
 
     // After the box, the rest of the tick ran on the hidden target; a new game is possible.
-    EXPECT_FALSE(Game().Hit());
+    EXPECT_FALSE(State().Hit());
     EXPECT_TRUE(Game().panGame->Visible());
     PressNewGame();
     EXPECT_EQ(Game().lbPunkte->Caption(), "0");

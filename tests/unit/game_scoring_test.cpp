@@ -16,9 +16,9 @@ TEST_P(ScoringTest, PressOnTheTargetScoresByItsDistanceToTheNose) {
     PressNewGame();
     const auto [x, y, points] = GetParam();
     PressTargetAt(x, y);
-    EXPECT_EQ(Game().Points(), points) << "press at (" << x << ", " << y << ")";
+    EXPECT_EQ(State().Points(), points) << "press at (" << x << ", " << y << ")";
     EXPECT_EQ(Game().lbPunkte->Caption(), std::to_string(points));
-    EXPECT_TRUE(Game().Hit());
+    EXPECT_TRUE(State().Hit());
     EXPECT_EQ(Game().Target->Picture().Bitmap(), Game().Image2->Picture().Bitmap()) << "the hit face shows";
 }
 
@@ -41,9 +41,9 @@ TEST_F(GameFixture, EveryButtonScoresOnTheTarget) {
     PressNewGame();
     for (const auto button : {TMouseButton::mbRight, TMouseButton::mbMiddle}) {
         TicksUntilJump();
-        const int before = Game().Points();
+        const int before = State().Points();
         PressTargetAt(28, 28, button);
-        EXPECT_EQ(Game().Points(), before + 500);
+        EXPECT_EQ(State().Points(), before + 500);
     }
 }
 
@@ -52,15 +52,15 @@ TEST_F(GameFixture, SecondPressAfterAHitChangesNothingUntilTheJump) {
     PressTargetAt(28, 28);
     PressTargetAt(28, 28);
     PressTargetAt(0, 0, TMouseButton::mbRight);
-    EXPECT_EQ(Game().Points(), 500);
+    EXPECT_EQ(State().Points(), 500);
     EXPECT_EQ(Game().Target->Picture().Bitmap(), Game().Image2->Picture().Bitmap());
 
     TicksUntilJump();
-    EXPECT_FALSE(Game().Hit());
+    EXPECT_FALSE(State().Hit());
     EXPECT_EQ(Game().Target->Picture().Bitmap(), Game().Image1->Picture().Bitmap())
         << "the normal face is back";
     PressTargetAt(28, 28);
-    EXPECT_EQ(Game().Points(), 1000);
+    EXPECT_EQ(State().Points(), 1000);
 }
 
 TEST_F(GameFixture, TheFirstGameReplacesThePlaceholders) {
@@ -79,9 +79,9 @@ TEST_F(GameFixture, AJumpCountsAMissOnlyWhenTheTargetWasNotHit) {
     PressNewGame();
     PressTargetAt(28, 28);
     TicksUntilJump();
-    EXPECT_EQ(Game().Missed(), 0) << "hit, then jump";
+    EXPECT_EQ(State().Missed(), 0) << "hit, then jump";
     TicksUntilJump();
-    EXPECT_EQ(Game().Missed(), 1) << "no hit, then jump";
+    EXPECT_EQ(State().Missed(), 1) << "no hit, then jump";
     EXPECT_EQ(Game().lbMissed->Caption(), "1");
 }
 
@@ -95,8 +95,8 @@ TEST_F(GameFixture, BallPressesAddFivePointsEachAndADoubleClickCountsTwice) {
     toolkit::testing::ReleaseMouse(Game(), x, y);
     toolkit::testing::PressMouse(Game(), x, y, TMouseButton::mbLeft, 2);
     toolkit::testing::ReleaseMouse(Game(), x, y);
-    EXPECT_EQ(Game().Points(), 10);
-    EXPECT_FALSE(Game().Hit()) << "the ball leaves the target's state alone";
+    EXPECT_EQ(State().Points(), 10);
+    EXPECT_FALSE(State().Hit()) << "the ball leaves the target's state alone";
 }
 
 TEST_F(GameFixture, WhereTheTargetLiesOverTheBallThePressGoesToTheTarget) {
@@ -104,7 +104,7 @@ TEST_F(GameFixture, WhereTheTargetLiesOverTheBallThePressGoesToTheTarget) {
     Game().Ball->SetLeft(Game().Target->Left() + 20);
     Game().Ball->SetTop(Game().Target->Top() + 20);
     PressTargetAt(28, 28);
-    EXPECT_EQ(Game().Points(), 500);
+    EXPECT_EQ(State().Points(), 500);
 }
 
 TEST_F(GameFixture, TheTargetOverTheCloseButtonTakesThePress) {
@@ -113,7 +113,7 @@ TEST_F(GameFixture, TheTargetOverTheCloseButtonTakesThePress) {
     Game().Target->SetTop(0);
     toolkit::testing::ClickMouse(Game(), Game().SpeedButton1->Left() + 5, 10);
     EXPECT_FALSE(Game().Closed());
-    EXPECT_EQ(Game().Points(), 100);
+    EXPECT_EQ(State().Points(), 100);
 }
 
 TEST_F(GameFixture, AHeldLeftButtonSendsEveryPressToTheTargetMeasuredFromWhereItIsNow) {
@@ -121,7 +121,7 @@ TEST_F(GameFixture, AHeldLeftButtonSendsEveryPressToTheTargetMeasuredFromWhereIt
     const int startLeft = Game().Target->Left();
     const int startTop = Game().Target->Top();
     toolkit::testing::PressMouse(Game(), startLeft + 28, startTop + 28);
-    EXPECT_EQ(Game().Points(), 500);
+    EXPECT_EQ(State().Points(), 500);
 
     Random().script = {5, 7};
     TicksUntilJump();
@@ -129,15 +129,15 @@ TEST_F(GameFixture, AHeldLeftButtonSendsEveryPressToTheTargetMeasuredFromWhereIt
     ASSERT_EQ(Game().Target->Top(), 7);
     // The left button is still down: a right press far away scores on the target, from its new corner.
     toolkit::testing::PressMouse(Game(), 5 + 30, 7 + 40, TMouseButton::mbRight);
-    EXPECT_EQ(Game().Points(), 700);
+    EXPECT_EQ(State().Points(), 700);
     toolkit::testing::ReleaseMouse(Game(), 5 + 30, 7 + 40, TMouseButton::mbRight);
     toolkit::testing::ReleaseMouse(Game(), startLeft + 28, startTop + 28);
 
     TicksUntilJump();
-    const int beforeFarPress = Game().Points();
+    const int beforeFarPress = State().Points();
     toolkit::testing::PressMouse(Game(), Game().ClientWidth() - 1, Game().ClientHeight() - 1,
                                  TMouseButton::mbRight);
-    EXPECT_EQ(Game().Points(), beforeFarPress) << "once released, a press off the target misses it";
+    EXPECT_EQ(State().Points(), beforeFarPress) << "once released, a press off the target misses it";
 }
 
 } // namespace
