@@ -2,7 +2,7 @@
 
 #include "bench_child.h"
 #include "session_bus.h"
-#include "watcher.h"
+#include "x_client.h"
 #include "x_server.h"
 
 #include <chrono>
@@ -11,19 +11,21 @@
 namespace bench {
 
 std::optional<double> BareWindowStartupMs(const std::string& executable, int screenWidth, int screenHeight) {
-    constexpr std::uint32_t kWhite = 0xffffff;
     const harness::XServer display(harness::XServerOptions{.screen = {screenWidth, screenHeight}});
     const harness::SessionBus bus;
-    Watcher watcher(display.DisplayName());
-    watcher.Follow(-1);
+    harness::XClient x(display.DisplayName());
+    x.CountMapsOf(0);
     ChildProcess child(
         BenchChild(executable, {}, {"DISPLAY=" + display.DisplayName(), bus.EnvironmentEntry()}));
-    watcher.Follow(child.Pid());
+    x.CountMapsOf(child.Pid());
     const auto giveUp = child.Started() + std::chrono::seconds(15);
-    if (!watcher.WaitForMap(giveUp))
+    if (!x.WaitForMap(giveUp))
         return std::nullopt;
+    const auto white = [&x](int left, int top) {
+        return x.Capture({left, top, 1, 1}).At(0, 0) == harness::kWhite;
+    };
     // Both far corners: the whole screen is covered.
-    while (!(watcher.Pixel(0, 0) == kWhite && watcher.Pixel(screenWidth - 1, screenHeight - 1) == kWhite)) {
+    while (!(white(0, 0) && white(screenWidth - 1, screenHeight - 1))) {
         if (Clock::now() > giveUp || !child.Running())
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::microseconds(200));

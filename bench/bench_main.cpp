@@ -11,6 +11,7 @@
 // With --profile, one more run of each program follows, not counted, with perf recording both CPU
 // windows into FOLDER/<program>_<idle|playing>.perf.data.
 #include "bare_window_run.h"
+#include "bmp_file.h"
 #include "face_finder.h"
 #include "isolated_run.h"
 #include "report.h"
@@ -114,8 +115,8 @@ int main(int argc, char** argv) {
         // A run's process that is gone must not end the benchmark with it.
         std::signal(SIGPIPE, SIG_IGN);
         const std::string loadBefore = LoadAverage();
-        const bench::Faces faces{bench::FaceFinder(bench::ReadBmp24(options.face)),
-                                 bench::FaceFinder(bench::ReadBmp24(options.hitFace))};
+        const bench::Faces faces{bench::FaceFinder(harness::ReadBmp(options.face)),
+                                 bench::FaceFinder(harness::ReadBmp(options.hitFace))};
         bench::RunSettings settings;
         settings.presses = kPressesPerRun;
         // Long enough to start a game and show its moving picture, no more: only its peak memory counts.

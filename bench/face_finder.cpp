@@ -1,32 +1,27 @@
 #include "face_finder.h"
 
-#include "bmp_file.h"
-
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 
 namespace bench {
 
-ScreenImage ReadBmp24(const std::string& path) {
-    const harness::Picture picture = harness::ReadBmp(path);
-    ScreenImage image{picture.Width(), picture.Height(), {}};
-    image.pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const harness::Rgb colour = picture.At(x, y);
-            image.pixels.push_back(Rgb(colour.r, colour.g, colour.b));
-        }
-    return image;
+namespace {
+
+std::uint32_t Packed(harness::Rgb colour) {
+    return std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 | colour.b;
 }
 
-FaceFinder::FaceFinder(const ScreenImage& face) : width_(face.width), height_(face.height) {
-    const std::uint32_t transparent = face.At(0, face.height - 1);
+} // namespace
+
+FaceFinder::FaceFinder(const harness::Picture& face) : width_(face.Width()), height_(face.Height()) {
+    const harness::Rgb transparent = face.At(0, face.Height() - 1);
     std::map<std::uint32_t, int> uses;
-    for (int y = 0; y < face.height; ++y)
-        for (int x = 0; x < face.width; ++x)
+    for (int y = 0; y < face.Height(); ++y)
+        for (int x = 0; x < face.Width(); ++x)
             if (face.At(x, y) != transparent) {
                 dots_.push_back({x, y, face.At(x, y)});
-                ++uses[face.At(x, y)];
+                ++uses[Packed(face.At(x, y))];
             }
     if (dots_.empty())
         throw std::runtime_error("the face has no visible pixel");
@@ -36,8 +31,8 @@ FaceFinder::FaceFinder(const ScreenImage& face) : width_(face.width), height_(fa
             const bool inQuarter =
                 (dot.x >= width_ / 2) == (quarter % 2 == 1) && (dot.y >= height_ / 2) == (quarter >= 2);
             // Black and white are everywhere on the screen; a rare colour makes few candidates.
-            if (inQuarter && dot.rgb != 0 && dot.rgb != 0xffffff &&
-                (!rarest || uses[dot.rgb] < uses[rarest->rgb]))
+            if (inQuarter && dot.rgb != harness::kBlack && dot.rgb != harness::kWhite &&
+                (!rarest || uses[Packed(dot.rgb)] < uses[Packed(rarest->rgb)]))
                 rarest = &dot;
         }
         if (rarest)
@@ -47,27 +42,27 @@ FaceFinder::FaceFinder(const ScreenImage& face) : width_(face.width), height_(fa
         anchors_.push_back(dots_.front());
 }
 
-std::optional<Point> FaceFinder::Find(const ScreenImage& screen) const {
-    for (int y = 0; y < screen.height; ++y)
-        for (int x = 0; x < screen.width; ++x) {
-            const std::uint32_t rgb = screen.At(x, y);
+std::optional<Point> FaceFinder::Find(const harness::Picture& screen) const {
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x) {
+            const harness::Rgb rgb = screen.At(x, y);
             for (const Dot& anchor : anchors_) {
                 const int left = x - anchor.x;
                 const int top = y - anchor.y;
-                if (rgb == anchor.rgb && left >= 0 && top >= 0 && left + width_ <= screen.width &&
-                    top + height_ <= screen.height && MatchesAt(screen, left, top))
+                if (rgb == anchor.rgb && left >= 0 && top >= 0 && left + width_ <= screen.Width() &&
+                    top + height_ <= screen.Height() && MatchesAt(screen, left, top))
                     return Point{left, top};
             }
         }
     return std::nullopt;
 }
 
-bool FaceFinder::ShownAt(const ScreenImage& screen, Point topLeft) const {
-    return topLeft.x >= 0 && topLeft.y >= 0 && topLeft.x + width_ <= screen.width &&
-           topLeft.y + height_ <= screen.height && MatchesAt(screen, topLeft.x, topLeft.y);
+bool FaceFinder::ShownAt(const harness::Picture& screen, Point topLeft) const {
+    return topLeft.x >= 0 && topLeft.y >= 0 && topLeft.x + width_ <= screen.Width() &&
+           topLeft.y + height_ <= screen.Height() && MatchesAt(screen, topLeft.x, topLeft.y);
 }
 
-bool FaceFinder::MatchesAt(const ScreenImage& screen, int left, int top) const {
+bool FaceFinder::MatchesAt(const harness::Picture& screen, int left, int top) const {
     const auto allowed = static_cast<std::size_t>(kAllowedMismatch * static_cast<double>(dots_.size()));
     std::size_t mismatches = 0;
     for (const Dot& dot : dots_)

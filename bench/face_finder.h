@@ -1,9 +1,8 @@
 #pragma once
 
-#include "screen_image.h"
+#include "picture.h"
 
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace bench {
@@ -13,10 +12,6 @@ struct Point {
     int y = 0;
 };
 
-// An uncompressed 24-bit BMP file such as the game's faces, top row first; throws std::runtime_error
-// for anything else.
-ScreenImage ReadBmp24(const std::string& path);
-
 // Finds the face on the screen by its colours: every pixel that is not the face's transparent colour
 // (its bottom-left pixel) must be there, drawn 1:1; a scaled copy (the ball) does not count.
 class FaceFinder {
@@ -24,20 +19,20 @@ public:
     // A face partly covered, by the mouse pointer say, still counts while at most this share differs.
     static constexpr double kAllowedMismatch = 0.1;
 
-    explicit FaceFinder(const ScreenImage& face);
+    explicit FaceFinder(const harness::Picture& face);
 
     // The top-left corner of a face on the screen (the first one met, scanning from the top).
-    std::optional<Point> Find(const ScreenImage& screen) const;
+    std::optional<Point> Find(const harness::Picture& screen) const;
     // Whether the face is drawn with its top-left corner at `topLeft`.
-    bool ShownAt(const ScreenImage& screen, Point topLeft) const;
+    bool ShownAt(const harness::Picture& screen, Point topLeft) const;
 
 private:
     struct Dot {
         int x;
         int y;
-        std::uint32_t rgb;
+        harness::Rgb rgb;
     };
-    bool MatchesAt(const ScreenImage& screen, int left, int top) const;
+    bool MatchesAt(const harness::Picture& screen, int left, int top) const;
 
     int width_;
     int height_;

@@ -2,7 +2,7 @@
 
 #include "run_record.h"
 #include "session_bus.h"
-#include "watcher.h"
+#include "x_client.h"
 #include "x_server.h"
 
 #include <cstdio>
@@ -25,11 +25,11 @@ namespace {
     try {
         const harness::XServer display(harness::XServerOptions{.screen = {screenWidth, screenHeight}});
         const harness::SessionBus bus;
-        Watcher watcher(display.DisplayName());
+        harness::XClient x(display.DisplayName());
         settings.displayName = display.DisplayName();
         settings.sessionBus = bus.EnvironmentEntry();
         settings.serverPid = display.Pid();
-        const std::string record = ToRecord(RunOnce(program, watcher, faces, settings));
+        const std::string record = ToRecord(RunOnce(program, x, faces, settings));
         for (std::size_t written = 0; written < record.size();) {
             const ssize_t now = write(output, record.data() + written, record.size() - written);
             if (now <= 0)

@@ -2,6 +2,7 @@
 
 #include "bench_child.h"
 #include "elf_symbol.h"
+#include "pluffel_layout.h"
 #include "process_stats.h"
 #include "process_status.h"
 #include "tick_probe.h"
@@ -16,13 +17,8 @@ namespace bench {
 
 namespace {
 
-constexpr int kPanelWidth = 435;
-constexpr int kPanelHeight = 171;
-constexpr Point kStartButtonPress{210, 126};
-constexpr Point kNose{28, 28};
-constexpr int kFaceSize = 58;
-constexpr std::uint32_t kBevelLight = Rgb(255, 255, 255);
-constexpr std::uint32_t kBevelShadow = Rgb(160, 160, 160);
+using harness::PluffelLayout;
+
 constexpr auto kStallWindow = std::chrono::milliseconds(40);
 
 std::int64_t Ns(Clock::time_point at) {
@@ -53,10 +49,8 @@ CpuShare ShareBetween(const CpuClocks& from, const CpuClocks& to) {
 
 class Run {
 public:
-    Run(const MeasuredProgram& program, Watcher& watcher, const Faces& faces, const RunSettings& settings)
-        : program_(program), watcher_(watcher), faces_(faces),
-          settings_(settings), panel_{(watcher.Width() - kPanelWidth) / 2,
-                                      (watcher.Height() - kPanelHeight) / 2} {}
+    Run(const MeasuredProgram& program, harness::XClient& x, const Faces& faces, const RunSettings& settings)
+        : program_(program), x_(x), faces_(faces), settings_(settings), layout_{x.ScreenSize()} {}
 
     RunResult Go() {
         try {
@@ -88,17 +82,18 @@ private:
 
     void Start() {
         const std::uint64_t tickOffset = FunctionFileOffset(program_.executable, program_.tickFunction);
-        // The watcher listens before the program exists, so that no map event can slip by.
-        watcher_.Follow(-1);
+        // The X client listens before the program exists, so that no map event can slip by.
+        x_.CountMapsOf(0);
         child_ = std::make_unique<ChildProcess>(
             BenchChild(program_.executable, program_.arguments,
                        {"DISPLAY=" + settings_.displayName, "SDL_AUDIODRIVER=dummy", settings_.sessionBus}));
-        watcher_.Follow(child_->Pid());
+        x_.CountMapsOf(child_->Pid());
         const auto giveUp = child_->Started() + std::chrono::seconds(15);
-        if (!watcher_.WaitForMap(giveUp))
+        if (!x_.WaitForMap(giveUp))
             throw std::runtime_error("no window was mapped");
-        while (!(watcher_.Pixel(panel_.x, panel_.y) == kBevelLight &&
-                 watcher_.Pixel(panel_.x + kPanelWidth - 1, panel_.y + kPanelHeight - 1) == kBevelShadow)) {
+        const harness::Rect panel = layout_.Panel();
+        while (!(Pixel(panel.x, panel.y) == harness::kWhite &&
+                 Pixel(panel.Right() - 1, panel.Bottom() - 1) == harness::kBevelShadow)) {
             if (Clock::now() > giveUp || !child_->Running())
                 throw std::runtime_error("the start panel never appeared");
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -134,20 +129,20 @@ private:
         std::this_thread::sleep_for(settings_.cpuWindow);
         result_.idle = ShareBetween(from, ReadClocks(child_->Pid(), settings_.serverPid));
         AwaitProfile(profile);
-        result_.mapEvents = watcher_.MapEvents();
+        result_.mapEvents = x_.MapsCounted();
         probe_->Drain();
         if (!probe_->Times().empty())
             Problem("it ticked while idle");
     }
 
     void StartGame() {
-        watcher_.MoveTo(panel_.x + kStartButtonPress.x, panel_.y + kStartButtonPress.y);
+        x_.MovePointer(layout_.NewGameButton().Centre());
         playingFrom_ = ReadClocks(child_->Pid(), settings_.serverPid);
-        watcher_.Press();
-        watcher_.Release();
+        x_.Press(harness::MouseButton::left);
+        x_.Release(harness::MouseButton::left);
     }
 
-    // No X request from the watcher in this window: the X server's CPU is the program's doing.
+    // No X request from the benchmark in this window: the X server's CPU is the program's doing.
     void MeasurePlaying() {
         auto profile = StartProfile("playing");
         const auto end = playingFrom_.at + settings_.cpuWindow;
@@ -178,20 +173,20 @@ private:
         while (!EnoughPresses()) {
             if (Clock::now() > giveUp || !child_->Running())
                 throw std::runtime_error("the ticks stopped");
-            const auto face = faces_.normal.Find(watcher_.Grab());
+            const auto face = faces_.normal.Find(x_.CaptureScreen());
             if (!face) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 continue;
             }
-            watcher_.MoveTo(face->x + kNose.x, face->y + kNose.y);
+            x_.MovePointer({face->x + PluffelLayout::kNose.x, face->y + PluffelLayout::kNose.y});
             const auto pressed = Clock::now();
-            watcher_.Press();
+            x_.Press(harness::MouseButton::left);
             // Only the hit face where the face was pressed counts: a jump also changes that spot.
             bool hit = false;
             while (!(hit = HitFaceAt(*face)) && Clock::now() - pressed < std::chrono::seconds(1)) {
             }
             const auto shown = Clock::now();
-            watcher_.Release();
+            x_.Release(harness::MouseButton::left);
             if (hit)
                 result_.pressToPictureMs.push_back(MsBetween(pressed, shown));
             // The hit face stays until the face jumps on.
@@ -201,8 +196,11 @@ private:
     }
 
     bool HitFaceAt(Point topLeft) {
-        return faces_.hit.ShownAt(watcher_.GrabArea(topLeft.x, topLeft.y, kFaceSize, kFaceSize), {0, 0});
+        const harness::Size face = PluffelLayout::FaceSize();
+        return faces_.hit.ShownAt(x_.Capture({topLeft.x, topLeft.y, face.width, face.height}), {0, 0});
     }
+
+    harness::Rgb Pixel(int x, int y) { return x_.Capture({x, y, 1, 1}).At(0, 0); }
 
     void Stall() {
         const auto stopped = Clock::now();
@@ -222,10 +220,10 @@ private:
     }
 
     const MeasuredProgram& program_;
-    Watcher& watcher_;
+    harness::XClient& x_;
     const Faces& faces_;
     const RunSettings& settings_;
-    const Point panel_;
+    const PluffelLayout layout_;
     std::unique_ptr<ChildProcess> child_;
     std::unique_ptr<TickProbe> probe_;
     CpuClocks playingFrom_{};
@@ -234,9 +232,9 @@ private:
 
 } // namespace
 
-RunResult RunOnce(const MeasuredProgram& program, Watcher& watcher, const Faces& faces,
+RunResult RunOnce(const MeasuredProgram& program, harness::XClient& x, const Faces& faces,
                   const RunSettings& settings) {
-    return Run(program, watcher, faces, settings).Go();
+    return Run(program, x, faces, settings).Go();
 }
 
 } // namespace bench

@@ -2,7 +2,7 @@
 
 #include "face_finder.h"
 #include "statistics.h"
-#include "watcher.h"
+#include "x_client.h"
 
 #include <chrono>
 #include <cstdint>
@@ -66,7 +66,7 @@ struct RunResult {
 // Starts the program, times its first frame, measures it idle for the CPU window, starts a game with a
 // press on the start button, measures it playing, keeps pressing the face (which keeps the game going
 // past the tick count and times each press to the hit face), stalls it once, and stops it.
-RunResult RunOnce(const MeasuredProgram& program, Watcher& watcher, const Faces& faces,
+RunResult RunOnce(const MeasuredProgram& program, harness::XClient& x, const Faces& faces,
                   const RunSettings& settings);
 
 } // namespace bench

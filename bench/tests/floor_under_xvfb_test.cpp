@@ -1,9 +1,12 @@
-// The floor program on an Xvfb of the test's own, seen through the benchmark's watcher and probe.
+// The floor program on an Xvfb of the test's own, seen through the harness's X client and the benchmark's
+// probe.
 #include "bench_child.h"
+#include "bmp_file.h"
 #include "elf_symbol.h"
 #include "face_finder.h"
+#include "pluffel_layout.h"
 #include "tick_probe.h"
-#include "watcher.h"
+#include "x_client.h"
 #include "x_server.h"
 
 #include <fstream>
@@ -18,7 +21,7 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr Point kPanel{(kWidth - 435) / 2, (kHeight - 171) / 2};
+const harness::PluffelLayout kLayout{{kWidth, kHeight}};
 
 std::vector<std::string> Environment(const harness::XServer& display) {
     return {"DISPLAY=" + display.DisplayName(), "SDL_AUDIODRIVER=dummy"};
@@ -36,54 +39,55 @@ template <typename Condition> bool Within(std::chrono::milliseconds limit, Condi
 
 TEST(FloorUnderXvfb, StartPanelThenAGameOnThePressThenTheHitFace) {
     harness::XServer display(harness::XServerOptions{.screen = {kWidth, kHeight}});
-    Watcher watcher(display.DisplayName());
-    watcher.Follow(-1);
+    harness::XClient x(display.DisplayName());
+    x.CountMapsOf(0);
     ChildProcess floor(BenchChild(PLUFFEL_BENCH_FLOOR, {}, Environment(display)));
-    watcher.Follow(floor.Pid());
-    ASSERT_TRUE(watcher.WaitForMap(Clock::now() + std::chrono::seconds(10)));
+    x.CountMapsOf(floor.Pid());
+    ASSERT_TRUE(x.WaitForMap(Clock::now() + std::chrono::seconds(10)));
+    const harness::Rect panel = kLayout.Panel();
     ASSERT_TRUE(Within(std::chrono::seconds(10), [&] {
-        return watcher.Pixel(kPanel.x, kPanel.y) == Rgb(255, 255, 255) &&
-               watcher.Pixel(kPanel.x + 434, kPanel.y + 170) == Rgb(160, 160, 160);
+        return x.Capture({panel.x, panel.y, 1, 1}).At(0, 0) == harness::kWhite &&
+               x.Capture({panel.Right() - 1, panel.Bottom() - 1, 1, 1}).At(0, 0) == harness::kBevelShadow;
     }));
-    const FaceFinder faces(ReadBmp24(PLUFFEL_BENCH_FACE_NORMAL));
-    const FaceFinder hitFace(ReadBmp24(PLUFFEL_BENCH_FACE_HIT));
-    EXPECT_FALSE(faces.Find(watcher.Grab())) << "no face while idle";
+    const FaceFinder faces(harness::ReadBmp(PLUFFEL_BENCH_FACE_NORMAL));
+    const FaceFinder hitFace(harness::ReadBmp(PLUFFEL_BENCH_FACE_HIT));
+    EXPECT_FALSE(faces.Find(x.CaptureScreen())) << "no face while idle";
 
-    watcher.MoveTo(kPanel.x + 210, kPanel.y + 126);
-    watcher.Press();
-    watcher.Release();
+    x.MovePointer(kLayout.NewGameButton().Centre());
+    x.Press(harness::MouseButton::left);
+    x.Release(harness::MouseButton::left);
     // A press on the nose shows the hit face in the face's place. The face may jump away before the
     // press lands; then the face at its new place is pressed.
     std::optional<Point> face;
     bool hitShown = false;
     for (int attempt = 0; attempt < 3 && !hitShown; ++attempt) {
-        ASSERT_TRUE(
-            Within(std::chrono::seconds(5), [&] { return (face = faces.Find(watcher.Grab())).has_value(); }));
-        EXPECT_FALSE(hitFace.ShownAt(watcher.Grab(), *face));
-        watcher.MoveTo(face->x + 28, face->y + 28);
-        watcher.Press();
-        watcher.Release();
+        ASSERT_TRUE(Within(std::chrono::seconds(5),
+                           [&] { return (face = faces.Find(x.CaptureScreen())).has_value(); }));
+        EXPECT_FALSE(hitFace.ShownAt(x.CaptureScreen(), *face));
+        x.MovePointer({face->x + harness::PluffelLayout::kNose.x, face->y + harness::PluffelLayout::kNose.y});
+        x.Press(harness::MouseButton::left);
+        x.Release(harness::MouseButton::left);
         Within(std::chrono::seconds(5), [&] {
-            const ScreenImage screen = watcher.Grab();
+            const harness::Picture screen = x.CaptureScreen();
             hitShown = hitFace.ShownAt(screen, *face);
             const auto now = faces.Find(screen);
             return hitShown || (now && (now->x != face->x || now->y != face->y));
         });
     }
     EXPECT_TRUE(hitShown) << "no hit face where the face was pressed";
-    EXPECT_EQ(watcher.MapEvents(), 1);
+    EXPECT_EQ(x.MapsCounted(), 1);
     EXPECT_TRUE(floor.Running());
 }
 
 TEST(FloorUnderXvfb, TheProbeHearsEveryTickTheFloorLogs) {
     harness::XServer display(harness::XServerOptions{.screen = {kWidth, kHeight}});
-    Watcher watcher(display.DisplayName());
+    harness::XClient x(display.DisplayName());
     const std::string log = "/tmp/bench_floor_ticks_" + std::to_string(getpid());
-    watcher.Follow(-1);
+    x.CountMapsOf(0);
     ChildProcess floor(
         BenchChild(PLUFFEL_BENCH_FLOOR, {"--playing", "--tick-log", log}, Environment(display)));
-    watcher.Follow(floor.Pid());
-    ASSERT_TRUE(watcher.WaitForMap(Clock::now() + std::chrono::seconds(10)));
+    x.CountMapsOf(floor.Pid());
+    ASSERT_TRUE(x.WaitForMap(Clock::now() + std::chrono::seconds(10)));
     std::unique_ptr<TickProbe> probe;
     try {
         probe = std::make_unique<TickProbe>(

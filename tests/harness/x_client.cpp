@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <poll.h>
 #include <stdexcept>
 #include <thread>
 
@@ -253,6 +254,46 @@ bool XClient::ManagesANewWindow(std::chrono::milliseconds timeout) {
     XDestroyWindow(display_, probe);
     XSync(display_, False);
     return listed.satisfied;
+}
+
+void XClient::CountMapsOf(pid_t pid) {
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+    // A map still queued counts for the program named now: its window may have come up before that.
+    mapsOf_ = pid;
+    mapsCounted_ = 0;
+}
+
+int XClient::MapsCounted() {
+    CountQueuedMaps();
+    return mapsCounted_;
+}
+
+bool XClient::WaitForMap(std::chrono::steady_clock::time_point deadline) {
+    while (true) {
+        CountQueuedMaps();
+        if (mapsCounted_ > 0)
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left <= 0ms)
+            return false;
+        pollfd connection{XConnectionNumber(display_), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(std::min<long long>(left.count(), 100)));
+    }
+}
+
+void XClient::CountQueuedMaps() {
+    const Window root = DefaultRootWindow(display_);
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type != MapNotify || event.xmap.event != root || mapsOf_ <= 0)
+            continue;
+        const auto pid = CardinalProperty(event.xmap.window, "_NET_WM_PID");
+        if (pid.size() == 1 && pid.front() == mapsOf_)
+            ++mapsCounted_;
+    }
 }
 
 std::vector<long> XClient::CardinalProperty(WindowId window, std::string_view property) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 struct _XDisplay; // Xlib's Display; Xlib's macros (None, Bool, Status) stay out of the tests
@@ -76,6 +77,13 @@ public:
     // Asks the window manager to close the window, as a taskbar's close does (_NET_CLOSE_WINDOW).
     void RequestClose(WindowId window);
 
+    // From now on counts the map events of the top-level windows whose _NET_WM_PID is `pid`. Called
+    // with 0 before a program starts, it listens without counting, so that no map slips by unheard.
+    void CountMapsOf(pid_t pid);
+    int MapsCounted();
+    // False when the deadline passes before a map is counted.
+    bool WaitForMap(std::chrono::steady_clock::time_point deadline);
+
     Picture CaptureScreen();
     Picture Capture(const Rect& area); // clipped to the screen
     // What the player sees of the window: its rectangle on the screen, overlapping windows included.
@@ -104,8 +112,11 @@ public:
 
 private:
     unsigned Keycode(std::string_view keysym_name);
+    void CountQueuedMaps();
 
     _XDisplay* display_ = nullptr;
+    pid_t mapsOf_ = 0;
+    int mapsCounted_ = 0;
 };
 
 } // namespace harness

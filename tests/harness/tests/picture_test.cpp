@@ -164,7 +164,8 @@ TEST(Bmp, RejectsWhatItCannotRead) {
     std::ofstream(dir.Path() / "8bit.bmp", std::ios::binary) << eight_bit;
     std::ofstream(dir.Path() / "short.bmp", std::ios::binary) << TinyBmp(false).substr(0, 60);
     std::ofstream(dir.Path() / "text.bmp", std::ios::binary) << "hello";
-    for (const char* name : {"8bit.bmp", "short.bmp", "text.bmp", "missing.bmp"})
+    std::ofstream(dir.Path() / "empty.bmp", std::ios::binary);
+    for (const char* name : {"8bit.bmp", "short.bmp", "text.bmp", "empty.bmp", "missing.bmp"})
         EXPECT_THROW(ReadBmp(dir.Path() / name), std::runtime_error) << name;
 }
 

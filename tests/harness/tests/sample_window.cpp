@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -22,6 +23,7 @@ struct Options {
     unsigned height = 100;
     int exit_code = 0;
     bool print_environment = false;
+    bool net_wm_pid = false;
 };
 
 Options Parse(int argc, char** argv) {
@@ -44,6 +46,8 @@ Options Parse(int argc, char** argv) {
             o.class_name = next();
         else if (a == "--print-environment")
             o.print_environment = true;
+        else if (a == "--net-wm-pid")
+            o.net_wm_pid = true;
     }
     return o;
 }
@@ -99,6 +103,11 @@ int main(int argc, char** argv) {
                         XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(o.net_wm_name.data()),
                         static_cast<int>(o.net_wm_name.size()));
+    if (o.net_wm_pid) {
+        const long pid = getpid();
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    }
     XSelectInput(display, window, ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask);
     XFontStruct* font = XLoadQueryFont(display, "-misc-fixed-bold-r-normal--18-*-*-*-*-*-iso8859-1");
     const GC gc = XCreateGC(display, window, 0, nullptr);

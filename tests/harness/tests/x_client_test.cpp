@@ -125,6 +125,20 @@ TEST_F(SampleWindows, MissingWindowIsReportedAfterTheTimeout) {
     EXPECT_LT(waited, 3s);
 }
 
+TEST_F(SampleWindows, CountsTheMapsOfOneProgramOnly) {
+    x_.CountMapsOf(0);
+    ProgramUnderTest& other = Start({"--wm-name", "other", "--net-wm-pid"});
+    WaitFor("other");
+    ProgramUnderTest& followed = Start({"--wm-name", "followed", "--net-wm-pid"});
+    x_.CountMapsOf(followed.Pid());
+    ASSERT_TRUE(x_.WaitForMap(std::chrono::steady_clock::now() + 10s));
+    WaitFor("followed");
+    ProgramUnderTest& later = Start({"--wm-name", "later", "--net-wm-pid"});
+    WaitFor("later");
+    EXPECT_EQ(x_.MapsCounted(), 1) << "the followed program maps one window; " << other.Pid() << " and "
+                                   << later.Pid() << " are not followed";
+}
+
 TEST_F(SampleWindows, CountsWindowsOfOneTitleAndSeesThemGo) {
     ProgramUnderTest& first = StartTitled("Zwei", {0, 0, 100, 100});
     const WindowId a = WaitFor("Zwei");
