@@ -15,18 +15,24 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries come from dpkg-shlibdeps; it cannot see what the program opens by name at run time:
-# a General MIDI soundfont (TimGM6mb first; the player also takes FluidR3_GM), Arial's metric twin
-# for the texts, and the default font fontconfig falls back to.
+# a General MIDI soundfont (the player takes Debian's default-GM.sf2 alternative, which either of
+# these provides, then TimGM6mb, then FluidR3_GM), Arial's metric twin for the texts, and the default
+# font fontconfig falls back to.
 # FluidSynth too is opened by name, when the music's sound font loads: the package holding its library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 execute_process(COMMAND dpkg-query --search ${PLUFFEL_FLUIDSYNTH_FILE} OUTPUT_VARIABLE fluidsynth_owner
                 RESULT_VARIABLE fluidsynth_owner_found OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-if(NOT fluidsynth_owner_found EQUAL 0)
-    message(FATAL_ERROR "no Debian package holds ${PLUFFEL_FLUIDSYNTH_FILE}")
+# Outside Debian (or with a FluidSynth of one's own) the game still builds; only its package would
+# lack the dependency, which the install tests check.
+if(fluidsynth_owner_found EQUAL 0)
+    string(REGEX REPLACE "[:,].*" "" fluidsynth_package "${fluidsynth_owner}")
+    set(fluidsynth_package "${fluidsynth_package}, ")
+else()
+    message(WARNING "no Debian package holds ${PLUFFEL_FLUIDSYNTH_FILE}: the Debian package will not depend on FluidSynth")
+    set(fluidsynth_package "")
 endif()
-string(REGEX REPLACE "[:,].*" "" fluidsynth_package "${fluidsynth_owner}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "${fluidsynth_package}, timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation, fonts-dejavu-core")
+    "${fluidsynth_package}timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation, fonts-dejavu-core")
 # CPack puts the summary above this as the description's first line. English only: Debian keeps the
 # translations of descriptions apart from the control file.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

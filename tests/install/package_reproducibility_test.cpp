@@ -3,6 +3,7 @@
 #include "install_roots.h"
 #include "temporary_directory.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
