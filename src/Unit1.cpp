@@ -12,6 +12,7 @@
 #include "toolkit/sysutils.h"
 #include "toolkit/timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -61,6 +62,7 @@ void TForm1::Publish(Publication& publication) {
     publication.Field("Timer1", Timer1);
     publication.Handler("FormCreate", this, &TForm1::FormCreate);
     publication.Handler("FormShow", this, &TForm1::FormShow);
+    publication.Handler("FormResize", this, &TForm1::FormResize);
     publication.Handler("SpeedButton1Click", this, &TForm1::SpeedButton1Click);
     publication.Handler("btnNewClick", this, &TForm1::btnNewClick);
     publication.Handler("Timer1Timer", this, &TForm1::Timer1Timer);
@@ -75,9 +77,26 @@ void TForm1::FormCreate(TObject*) {
 
 void TForm1::FormShow(TObject*) {
     SetBounds(0, 0, Screen().Width(), Screen().Height());
+    CentreStartPanel();
+    panGame->SetVisible(true);
+}
+
+// The window follows its monitor: on a smaller one "Neues Spiel " would be out of reach, and the face
+// and the ball out of sight until they move.
+void TForm1::FormResize(TObject*) {
+    CentreStartPanel();
+    // The ball goes where it starts from, so that it bounces off the new edges instead of beyond them.
+    const auto keepInside = [this](TControl& face, int edge) {
+        face.SetLeft(std::clamp(face.Left(), edge, std::max(edge, ClientWidth() - face.Width() - edge)));
+        face.SetTop(std::clamp(face.Top(), edge, std::max(edge, ClientHeight() - face.Height() - edge)));
+    };
+    keepInside(*Target, 0);
+    keepInside(*Ball, kBallEdge);
+}
+
+void TForm1::CentreStartPanel() {
     panGame->SetLeft((ClientWidth() - panGame->Width()) / 2);
     panGame->SetTop((ClientHeight() - panGame->Height()) / 2);
-    panGame->SetVisible(true);
 }
 
 void TForm1::SpeedButton1Click(TObject*) {

@@ -38,6 +38,7 @@ public:
 
     void FormCreate(toolkit::TObject* Sender);
     void FormShow(toolkit::TObject* Sender);
+    void FormResize(toolkit::TObject* Sender);
     void SpeedButton1Click(toolkit::TObject* Sender);
     void btnNewClick(toolkit::TObject* Sender);
     void Timer1Timer(toolkit::TObject* Sender);
@@ -58,6 +59,7 @@ private:
     void StartGame();
     void EndGame();
     void StartBall();
+    void CentreStartPanel();
     void MoveBall();
 
     double dx = 0;

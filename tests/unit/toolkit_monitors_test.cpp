@@ -3,11 +3,14 @@
 #include "controls/form_window.h"
 #include "controls/message_form.h"
 #include "platform/monitors.h"
+#include "toolkit/image.h"
 #include "toolkit/panel.h"
 #include "toolkit/screen.h"
+#include "toolkit/speed_button.h"
 #include "toolkit/testing.h"
 #include "toolkit_fixture_printers.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -105,5 +108,86 @@ TEST_P(MonitorTest, ABoxWithoutAGameWindowIsCentredOnThePrimaryMonitor) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MonitorTest, ::testing::ValuesIn(kLayouts),
                          [](const auto& layout) { return layout.param.name; });
+
+struct MonitorChange {
+    std::string name;
+    DesktopMonitors before;
+    DesktopMonitors after;
+    TRect covered; // where the game's window lies afterwards, in desktop coordinates
+    friend std::ostream& operator<<(std::ostream& out, const MonitorChange& change) {
+        return out << change.name;
+    }
+};
+
+const MonitorChange kChanges[] = {
+    {"ResolutionLowered",
+     {{TRect::FromSize(0, 0, 1280, 1024)}, 0},
+     {{TRect::FromSize(0, 0, 800, 600)}, 0},
+     TRect::FromSize(0, 0, 800, 600)},
+    {"ResolutionRaised",
+     {{TRect::FromSize(0, 0, 800, 600)}, 0},
+     {{TRect::FromSize(0, 0, 1920, 1080)}, 0},
+     TRect::FromSize(0, 0, 1920, 1080)},
+    {"ItsMonitorWentTheOtherIsPrimary",
+     {{TRect::FromSize(0, 0, 1280, 1024), TRect::FromSize(1280, 0, 1024, 768)}, 1},
+     {{TRect::FromSize(0, 0, 1280, 1024)}, 0},
+     TRect::FromSize(0, 0, 1280, 1024)},
+    {"ItsMonitorMovedRightOfANewOne",
+     {{TRect::FromSize(0, 0, 1024, 768)}, 0},
+     {{TRect::FromSize(0, 0, 1280, 1024), TRect::FromSize(1280, 0, 1024, 768)}, 1},
+     TRect::FromSize(1280, 0, 1024, 768)},
+    {"AnotherMonitorBecamePrimary",
+     {{TRect::FromSize(0, 0, 1280, 1024), TRect::FromSize(1280, 0, 1024, 768)}, 0},
+     {{TRect::FromSize(0, 0, 1280, 1024), TRect::FromSize(1280, 0, 1024, 768)}, 1},
+     TRect::FromSize(0, 0, 1280, 1024)},
+};
+
+class MonitorChangeTest : public ::testing::TestWithParam<MonitorChange> {
+public:
+    void SetUp() override { toolkit::SetMonitorsForTesting(GetParam().before); }
+    void TearDown() override {
+        form.reset();
+        toolkit::SetMonitorsForTesting(std::nullopt);
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+// The window is maximised, so it follows its monitor: "X" keeps its place 3 px from the right, the
+// start panel is in the middle again, and the face and the ball stay where they can be seen.
+TEST_P(MonitorChangeTest, TheGameCoversItsMonitorAgain) {
+    form = toolkit::CreateLoadedForm<TForm1>();
+    form->Show();
+    toolkit::Application().ProcessMessages();
+    const TRect before = GetParam().before.Primary();
+    ASSERT_EQ(toolkit::FormWindow::Of(*form).NativeBounds(), before);
+    // Where a larger screen put them: bottom right.
+    form->Target->SetBounds(before.Width() - 70, before.Height() - 60, 63, 58);
+    form->Ball->SetBounds(before.Width() - 30, before.Height() - 30, 29, 29);
+
+    toolkit::SetMonitorsForTesting(GetParam().after);
+    SDL_Event changed{};
+    changed.type = SDL_DISPLAYEVENT;
+    ASSERT_EQ(SDL_PushEvent(&changed), 1);
+    toolkit::Application().ProcessMessages();
+
+    const TRect& covered = GetParam().covered;
+    EXPECT_EQ(toolkit::FormWindow::Of(*form).NativeBounds(), covered);
+    const TRect primary = GetParam().after.Primary();
+    EXPECT_EQ(form->BoundsRect(), covered.Offset(-primary.Left, -primary.Top));
+    ASSERT_EQ(form->ClientWidth(), covered.Width());
+    ASSERT_EQ(form->ClientHeight(), covered.Height());
+    EXPECT_EQ(form->SpeedButton1->Left() + form->SpeedButton1->Width(), covered.Width() - 3);
+    EXPECT_EQ(form->panGame->Left(), (covered.Width() - form->panGame->Width()) / 2);
+    EXPECT_EQ(form->panGame->Top(), (covered.Height() - form->panGame->Height()) / 2);
+    for (const toolkit::TControl* face :
+         {static_cast<toolkit::TControl*>(form->Target), static_cast<toolkit::TControl*>(form->Ball)}) {
+        const TRect client = TRect::FromSize(0, 0, covered.Width(), covered.Height());
+        EXPECT_EQ(client.Intersection(face->BoundsRect()), face->BoundsRect()) << face->Name();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, MonitorChangeTest, ::testing::ValuesIn(kChanges),
+                         [](const auto& change) { return change.param.name; });
 
 } // namespace

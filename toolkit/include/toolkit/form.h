@@ -38,6 +38,8 @@ public:
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
+    // After the shown window's client area changed its size (its monitor changed).
+    TNotifyEvent OnResize;
 
     // Shows the form once: OnShow runs, then the window appears in its window state.
     void Show();

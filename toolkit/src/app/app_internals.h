@@ -16,6 +16,10 @@ public:
     virtual ~WindowEventTarget() = default;
     virtual void HandleEvent(const SDL_Event& event) = 0;
     virtual void PaintIfDirty() = 0;
+    // Raises the window and asks for the keyboard focus, brought back from where it was hidden.
+    virtual void Activate() = 0;
+    // The desktop's monitors changed: a window that covers one covers it again.
+    virtual void MonitorsChanged() = 0;
 };
 
 namespace detail {

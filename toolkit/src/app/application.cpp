@@ -8,6 +8,7 @@
 #include "platform/display_loss.h"
 #include "platform/display_presence.h"
 #include "platform/late_wakeups.h"
+#include "platform/monitor_changes.h"
 #include "platform/picture_path.h"
 #include "toolkit/sysutils.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace toolkit {
 
@@ -221,14 +223,28 @@ void TApplication::Dispatch(const SDL_Event& event) {
             }
             return;
         }
+        if (MonitorsChangedBy(event)) {
+            // A window may go while another follows its monitor.
+            std::vector<std::uint32_t> ids;
+            for (const auto& [id, window] : state_->windows)
+                ids.push_back(id);
+            for (const std::uint32_t id : ids)
+                if (const auto window = state_->windows.find(id); window != state_->windows.end())
+                    window->second->MonitorsChanged();
+            return;
+        }
         const auto windowId = WindowIdOf(event);
         if (!windowId)
             return;
         const auto target = state_->windows.find(*windowId);
         if (target == state_->windows.end())
             return;
-        if (state_->modal && target->second != state_->modal && IsInput(event))
+        if (state_->modal && target->second != state_->modal && IsInput(event)) {
+            // A box that was minimised would otherwise leave a game that ignores every press.
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                state_->modal->Activate();
             return;
+        }
         target->second->HandleEvent(event);
     } catch (const std::exception& error) {
         ShowException(error);

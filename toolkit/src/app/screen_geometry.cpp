@@ -64,6 +64,26 @@ TRect MainFormMonitorRect() {
     return main ? MonitorRectOf(*main) : PrimaryMonitorRect();
 }
 
+TRect FollowedMonitor(const TRect& covered, bool coveredPrimary) {
+    const DesktopMonitors monitors = Monitors();
+    for (const TRect& monitor : monitors.bounds)
+        if (monitor == covered)
+            return monitor;
+    if (coveredPrimary)
+        return monitors.Primary();
+    for (const TRect& monitor : monitors.bounds)
+        if (monitor.Left == covered.Left && monitor.Top == covered.Top)
+            return monitor;
+    for (const TRect& monitor : monitors.bounds)
+        if (monitor.Width() == covered.Width() && monitor.Height() == covered.Height())
+            return monitor;
+    return monitors.Primary();
+}
+
+bool IsPrimaryMonitor(const TRect& desktopRect) {
+    return Monitors().Primary() == desktopRect;
+}
+
 TRect CentredOn(const TRect& monitor, int width, int height) {
     return TRect::FromSize(monitor.Left + (monitor.Width() - width) / 2,
                            monitor.Top + (monitor.Height() - height) / 2, width, height);

@@ -20,6 +20,13 @@ TRect MonitorRectOf(const TForm& form);
 // The monitor the main form is on; the primary one while there is no main form.
 TRect MainFormMonitorRect();
 
+// What a window that covered `covered` (desktop coordinates) covers once the monitors changed: the
+// same monitor where it is unchanged; the primary one where `covered` was the primary one (it changed
+// its size or place, or went and another one is primary now); else the one at the same place, else
+// one of the same size, else the primary one.
+TRect FollowedMonitor(const TRect& covered, bool coveredPrimary);
+bool IsPrimaryMonitor(const TRect& desktopRect);
+
 // Where a window of the given size lies centred on a monitor, in screen coordinates.
 TRect CentredOn(const TRect& monitor, int width, int height);
 

@@ -45,7 +45,8 @@ const PropertyTable& TForm::Properties() const {
                                       IntProperty("TextHeight", &TForm::SetTextHeight),
                                       CustomProperty<TForm>("OldCreateOrder", RequireNewCreateOrder),
                                       EventProperty("OnCreate", &TForm::OnCreate),
-                                      EventProperty("OnShow", &TForm::OnShow)});
+                                      EventProperty("OnShow", &TForm::OnShow),
+                                      EventProperty("OnResize", &TForm::OnResize)});
     return table;
 }
 
@@ -63,8 +64,12 @@ TForm::~TForm() {
 void TForm::Publish(Publication&) {}
 
 void TForm::SetBounds(int left, int top, int width, int height) {
+    const int oldWidth = ClientWidth();
+    const int oldHeight = ClientHeight();
     TWinControl::SetBounds(left, top, width, height);
     window_->ApplyBounds(BoundsRect());
+    if (OnResize && window_->Exists() && (ClientWidth() != oldWidth || ClientHeight() != oldHeight))
+        OnResize(this);
 }
 
 void TForm::Paint(Canvas& canvas) const {

@@ -7,6 +7,8 @@
 #include "paint/icon.h"
 #include "platform/dialog_role.h"
 #include "platform/full_screen.h"
+#include "platform/monitor_changes.h"
+#include "platform/monitors.h"
 #include "platform/picture_path.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
@@ -126,8 +128,12 @@ void FormWindow::Create() {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
     }
-    if (placesItself)
+    if (placesItself) {
         AnnounceFullScreenBeforeShow(window_);
+        coveredMonitor_ = bounds;
+        coversPrimary_ = IsPrimaryMonitor(bounds);
+        WatchMonitorsFor(window_);
+    }
     if (dialog)
         MakeDialogWindow(window_, OwnerFor(form_));
     SDL_ShowWindow(window_);
@@ -142,14 +148,8 @@ void FormWindow::Create() {
         throw error;
     }
     if (dialog)
-        Activate();
-    TPoint topLeft;
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowPosition(window_, &topLeft.X, &topLeft.Y);
-    SDL_GetWindowSize(window_, &width, &height);
-    topLeft = ScreenFromDesktop(topLeft);
-    FollowNativeBounds(topLeft.X, topLeft.Y, width, height);
+        FocusShownDialog(window_);
+    FollowNativeBounds(NativeBounds());
     Invalidate(ClientBounds());
 }
 
@@ -157,6 +157,9 @@ void FormWindow::Destroy() {
     if (!window_)
         return;
     detail::UnregisterWindow(id_);
+    if (!coveredMonitor_.IsEmpty())
+        StopWatchingMonitors();
+    coveredMonitor_ = {};
     picture_.reset();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -167,6 +170,11 @@ void FormWindow::Destroy() {
 void FormWindow::FollowNativeBounds(int left, int top, int width, int height) {
     const ValueRestorer following(followingNativeSize_, true);
     form_.SetBounds(left, top, width, height);
+}
+
+void FormWindow::FollowNativeBounds(const TRect& desktopBounds) {
+    const TPoint topLeft = ScreenFromDesktop({desktopBounds.Left, desktopBounds.Top});
+    FollowNativeBounds(topLeft.X, topLeft.Y, desktopBounds.Width(), desktopBounds.Height());
 }
 
 void FormWindow::ApplyBounds(const TRect& screenBounds) {
@@ -191,8 +199,25 @@ TRect FormWindow::NativeBounds() const {
 void FormWindow::Activate() {
     if (!window_)
         return;
-    SDL_RaiseWindow(window_);
+    ActivateWindow(window_);
     ApplicationState::Current().activated = this;
+}
+
+// The window covers its monitor again at its new size and place, or the primary monitor when its own
+// went away. Setting the size also sets SDL's size hints (least = largest) anew, which would otherwise
+// hold the window at the old size under a window manager.
+void FormWindow::MonitorsChanged() {
+    if (!window_ || coveredMonitor_.IsEmpty())
+        return;
+    coveredMonitor_ = FollowedMonitor(coveredMonitor_, coversPrimary_);
+    coversPrimary_ = IsPrimaryMonitor(coveredMonitor_);
+    if (NativeBounds() != coveredMonitor_) {
+        SDL_SetWindowSize(window_, coveredMonitor_.Width(), coveredMonitor_.Height());
+        SDL_SetWindowPosition(window_, coveredMonitor_.Left, coveredMonitor_.Top);
+        AskFullScreenAgain(window_);
+    }
+    FollowNativeBounds(NativeBounds());
+    Invalidate(ClientBounds());
 }
 
 TRect FormWindow::ClientBounds() const {
@@ -290,6 +315,13 @@ void FormWindow::HandleEvent(const SDL_Event& event) {
     }
 }
 
+// A window manager that moved the window off its monitor dropped its full-screen state (i3 does when
+// a dialog takes the focus): the window asks for it again.
+void FormWindow::KeepCoveringMonitor() {
+    if (!coveredMonitor_.IsEmpty() && NativeBounds() != coveredMonitor_)
+        AskFullScreenAgain(window_);
+}
+
 void FormWindow::HandleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_EXPOSED:
@@ -298,10 +330,12 @@ void FormWindow::HandleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         FollowNativeBounds(form_.Left(), form_.Top(), event.window.data1, event.window.data2);
         Invalidate(ClientBounds());
+        KeepCoveringMonitor();
         break;
     case SDL_WINDOWEVENT_MOVED: {
         const TPoint topLeft = ScreenFromDesktop({event.window.data1, event.window.data2});
         FollowNativeBounds(topLeft.X, topLeft.Y, form_.Width(), form_.Height());
+        KeepCoveringMonitor();
         break;
     }
     case SDL_WINDOWEVENT_LEAVE:

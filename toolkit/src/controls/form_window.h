@@ -38,8 +38,9 @@ public:
     void ApplyBounds(const TRect& screenBounds);
     // Where the window lies on the desktop, in the window system's coordinates; empty without a window.
     TRect NativeBounds() const;
-    // Raises the window and asks for the keyboard focus.
-    void Activate();
+    // Raises the window and asks for the keyboard focus, brought back where it was minimised.
+    void Activate() override;
+    void MonitorsChanged() override;
 
     void Invalidate(const TRect& clientRect);
     bool Dirty() const { return !dirty_.empty(); }
@@ -55,7 +56,9 @@ public:
 
 private:
     void HandleWindowEvent(const SDL_Event& event);
+    void KeepCoveringMonitor();
     void FollowNativeBounds(int left, int top, int width, int height);
+    void FollowNativeBounds(const TRect& desktopBounds);
     TRect ClientBounds() const;
 
     TForm& form_;
@@ -65,6 +68,9 @@ private:
     std::vector<TRect> dirty_;
     MouseRouter mouse_;
     bool followingNativeSize_ = false;
+    // The monitor a window that covers one lies over, in desktop coordinates; empty for other windows.
+    TRect coveredMonitor_;
+    bool coversPrimary_ = false;
     int paintCount_ = 0;
 };
 

@@ -10,5 +10,9 @@ namespace toolkit {
 void MakeDialogWindow(SDL_Window* dialog, SDL_Window* owner);
 // Once the dialog is shown: where the window system ties a window to its owner only then (Wayland).
 void TieShownDialogToOwner(SDL_Window* dialog, SDL_Window* owner);
+// Gives a dialog just shown the keyboard where the window system does not do so by itself.
+void FocusShownDialog(SDL_Window* dialog);
+// Raises a shown window, brings it back where it was minimised, and asks for the keyboard for it.
+void ActivateWindow(SDL_Window* window);
 
 } // namespace toolkit

@@ -15,4 +15,13 @@ void TieShownDialogToOwner(SDL_Window* dialog, SDL_Window* owner) {
         SDL_SetWindowModalFor(dialog, owner);
 }
 
+void FocusShownDialog(SDL_Window* dialog) {
+    SDL_RaiseWindow(dialog);
+}
+
+void ActivateWindow(SDL_Window* window) {
+    SDL_RestoreWindow(window);
+    SDL_RaiseWindow(window);
+}
+
 } // namespace toolkit

@@ -1,10 +1,13 @@
 #include "dialog_role.h"
+#include "platform/x11_input_time.h"
+#include "platform/x11_window_manager.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <vector>
 
 namespace toolkit {
 
@@ -48,6 +51,44 @@ void FixSize(Display* display, Window window, int width, int height) {
     XFree(size);
 }
 
+// Window managers put a new window's frame where the window asked to be (the default north-west
+// gravity), so a window centred by itself has its frame off centre by half the frame's extra size.
+// The window manager tells that size before the window is mapped when asked.
+void CentreFrameWhereWindowIs(Display* display, Window window, SDL_Window* dialog) {
+    if (!WindowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS"))
+        return;
+    SendToWindowManager(display, window, "_NET_REQUEST_FRAME_EXTENTS", {0, 0, 0, 0, 0});
+    constexpr int kTries = 40;
+    constexpr Uint32 kPause = 5;
+    std::vector<unsigned long> extents;
+    for (int attempt = 0; attempt < kTries && extents.size() != 4; ++attempt) {
+        XSync(display, False);
+        extents = Property32(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        if (extents.size() != 4)
+            SDL_Delay(kPause);
+    }
+    if (extents.size() != 4)
+        return;
+    const auto left = static_cast<int>(extents[0]);
+    const auto right = static_cast<int>(extents[1]);
+    const auto top = static_cast<int>(extents[2]);
+    const auto bottom = static_cast<int>(extents[3]);
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(dialog, &x, &y);
+    SDL_SetWindowPosition(dialog, x - (left + right) / 2, y - (top + bottom) / 2);
+}
+
+bool X11WindowOf(SDL_Window* window, Display*& display, Window& xWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    xWindow = info.info.x11.window;
+    return true;
+}
+
 } // namespace
 
 void MakeDialogWindow(SDL_Window* dialog, SDL_Window* owner) {
@@ -66,6 +107,7 @@ void MakeDialogWindow(SDL_Window* dialog, SDL_Window* owner) {
     int height = 0;
     SDL_GetWindowSize(dialog, &width, &height);
     FixSize(display, window, width, height);
+    CentreFrameWhereWindowIs(display, window, dialog);
     XFlush(display);
 }
 
@@ -75,6 +117,42 @@ void TieShownDialogToOwner(SDL_Window* dialog, SDL_Window* owner) {
     SDL_VERSION(&info.version);
     if (owner && SDL_GetWindowWMInfo(dialog, &info) && info.subsystem != SDL_SYSWM_X11)
         SDL_SetWindowModalFor(dialog, owner);
+}
+
+// A window manager gives the keyboard to a dialog that the focused window maps; asking for it again
+// only costs the owner its full screen under some (i3 takes the request as leaving it). Without a
+// window manager SDL has given it the focus already.
+void FocusShownDialog(SDL_Window* dialog) {
+    Display* display = nullptr;
+    Window window = None;
+    if (!X11WindowOf(dialog, display, window))
+        SDL_RaiseWindow(dialog);
+}
+
+// As EWMH asks of an application: its own request, the time of the player's last action, and the
+// window active now.
+void ActivateWindow(SDL_Window* sdlWindow) {
+    Display* display = nullptr;
+    Window window = None;
+    if (!X11WindowOf(sdlWindow, display, window)) {
+        SDL_RestoreWindow(sdlWindow);
+        SDL_RaiseWindow(sdlWindow);
+        return;
+    }
+    XWindowAttributes attributes{};
+    // Mapping a minimised window brings it back (ICCCM).
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state != IsViewable)
+        XMapRaised(display, window);
+    if (WindowManagerPresent(display)) {
+        constexpr long kFromApplication = 1;
+        SendToWindowManager(display, window, "_NET_ACTIVE_WINDOW",
+                            {kFromApplication, static_cast<long>(LastInputTime()),
+                             static_cast<long>(ActiveWindow(display)), 0, 0});
+        return;
+    }
+    XRaiseWindow(display, window);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XFlush(display);
 }
 
 } // namespace toolkit

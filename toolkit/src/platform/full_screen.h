@@ -14,4 +14,8 @@ bool CoversMonitorByItself();
 // Sets the full-screen state on a window that has not been shown yet.
 void AnnounceFullScreenBeforeShow(SDL_Window* window);
 
+// Asks the window manager once more to lay a shown window over its whole monitor: a tiling window
+// manager may drop the state when another window takes the focus.
+void AskFullScreenAgain(SDL_Window* window);
+
 } // namespace toolkit

@@ -13,4 +13,6 @@ bool CoversMonitorByItself() {
 
 void AnnounceFullScreenBeforeShow(SDL_Window*) {}
 
+void AskFullScreenAgain(SDL_Window*) {}
+
 } // namespace toolkit

@@ -1,4 +1,5 @@
 #include "full_screen.h"
+#include "platform/x11_window_manager.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -26,6 +27,21 @@ void AnnounceFullScreenBeforeShow(SDL_Window* window) {
     Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     XChangeProperty(display, info.info.x11.window, state, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&fullScreen), 1);
+}
+
+void AskFullScreenAgain(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* display = info.info.x11.display;
+    if (!WindowManagerPresent(display))
+        return;
+    constexpr long kAdd = 1;
+    constexpr long kFromApplication = 1;
+    const auto fullScreen = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    SendToWindowManager(display, info.info.x11.window, "_NET_WM_STATE",
+                        {kAdd, fullScreen, 0, kFromApplication, 0});
 }
 
 } // namespace toolkit

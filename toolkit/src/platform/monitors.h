@@ -21,6 +21,10 @@ struct DesktopMonitors {
 // no video driver, so callers need not check.
 DesktopMonitors Monitors();
 
+// What the window system reports once a watch keeps it current (monitor_changes.h), in place of the
+// video driver's list; nullopt: the driver's again.
+void SetWatchedMonitors(std::optional<DesktopMonitors> monitors);
+
 // Replaces what the video driver reports until called with nullopt, so that placement on several
 // monitors can be tried where the driver has one.
 void SetMonitorsForTesting(std::optional<DesktopMonitors> monitors);

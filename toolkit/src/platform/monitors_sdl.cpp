@@ -12,11 +12,18 @@ std::optional<DesktopMonitors>& Replacement() {
     return monitors;
 }
 
+std::optional<DesktopMonitors>& Watched() {
+    static std::optional<DesktopMonitors> monitors;
+    return monitors;
+}
+
 } // namespace
 
 DesktopMonitors Monitors() {
     if (Replacement() && !Replacement()->bounds.empty())
         return *Replacement();
+    if (Watched() && !Watched()->bounds.empty())
+        return *Watched();
     DesktopMonitors monitors;
     const int count = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetNumVideoDisplays() : 0;
     for (int index = 0; index < count; ++index) {
@@ -27,6 +34,10 @@ DesktopMonitors Monitors() {
     if (monitors.bounds.empty())
         monitors.bounds.push_back({});
     return monitors;
+}
+
+void SetWatchedMonitors(std::optional<DesktopMonitors> monitors) {
+    Watched() = std::move(monitors);
 }
 
 void SetMonitorsForTesting(std::optional<DesktopMonitors> monitors) {
