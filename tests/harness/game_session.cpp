@@ -3,6 +3,7 @@
 #include "ocr.h"
 #include "test_output.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -52,6 +53,8 @@ GameSession::GameSession(GameSessionOptions options)
         x_display = server_->DisplayName();
     }
     x_ = std::make_unique<XClient>(x_display);
+    for (const auto& w : x_->TitledWindows())
+        desktop_windows_.push_back(w.window);
     program_ = std::make_unique<ProgramUnderTest>(ProgramOptions{
         .executable = options.executable,
         .arguments = options.arguments,
@@ -113,7 +116,8 @@ void GameSession::WaitForStartScreen(std::chrono::milliseconds timeout) {
             for (const auto& w : x_->TitledWindows())
                 if (w.title == "Pluffel")
                     main = w.window;
-                else
+                else if (std::find(desktop_windows_.begin(), desktop_windows_.end(), w.window) ==
+                         desktop_windows_.end())
                     other_windows += (other_windows.empty() ? "\"" : ", \"") + w.title + "\"";
             return main;
         },

@@ -120,6 +120,7 @@ private:
     std::unique_ptr<XClient> x_;
     std::unique_ptr<ProgramUnderTest> program_;
     WindowId main_window_ = 0;
+    std::vector<WindowId> desktop_windows_; // the desktop's own (a bar), there before the game
     Picture first_start_screen_;
     std::string server_log_;
 };

@@ -106,16 +106,28 @@ MultiOutputXServer::~MultiOutputXServer() {
     process_->Stop();
 }
 
+void MultiOutputXServer::Xrandr(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xrandr");
+    const auto result = RunCommand(arguments, 20s, {"DISPLAY=" + display_name_});
+    if (!result.status.Succeeded())
+        throw std::runtime_error("xrandr failed (" + result.status.Describe() + "): " + result.err +
+                                 "; Xorg log: " + Log());
+}
+
+void MultiOutputXServer::ChangeOutputs(std::vector<Output> outputs) {
+    if (outputs.empty() || outputs.size() > kDummyOutputs)
+        throw std::invalid_argument("MultiOutputXServer needs 1 to 16 outputs");
+    Size screen;
+    for (const Output& output : outputs) {
+        screen.width = std::max(screen.width, output.bounds.Right());
+        screen.height = std::max(screen.height, output.bounds.Bottom());
+    }
+    outputs_ = std::move(outputs);
+    screen_ = screen;
+    PlaceOutputs();
+}
+
 void MultiOutputXServer::PlaceOutputs() {
-    const std::vector<std::string> on_display{"DISPLAY=" + display_name_};
-    const auto xrandr = [&](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "xrandr");
-        const auto result = RunCommand(arguments, 20s, on_display);
-        if (!result.status.Succeeded())
-            throw std::runtime_error("xrandr failed (" + result.status.Describe() + "): " + result.err +
-                                     "; Xorg log: " + Log());
-    };
-    std::vector<Size> made;
     std::vector<std::string> layout{"--fb", Position({screen_.width, screen_.height})};
     for (std::size_t i = 0; i < kDummyOutputs; ++i) {
         const std::string output = "DUMMY" + std::to_string(i);
@@ -125,22 +137,22 @@ void MultiOutputXServer::PlaceOutputs() {
             continue;
         }
         const Size size = outputs_[i].bounds.Extent();
-        if (std::find(made.begin(), made.end(), size) == made.end()) {
+        if (std::find(modes_made_.begin(), modes_made_.end(), size) == modes_made_.end()) {
             auto line = ModeLine(size);
             line.insert(line.begin(), "--newmode");
-            xrandr(line);
-            made.push_back(size);
+            Xrandr(line);
+            modes_made_.push_back(size);
         }
-        xrandr({"--addmode", output, ModeName(size)});
+        Xrandr({"--addmode", output, ModeName(size)});
         layout.insert(layout.end(),
                       {"--mode", ModeName(size), "--pos", Position(outputs_[i].bounds.TopLeft())});
         if (outputs_[i].primary)
             layout.push_back("--primary");
     }
-    xrandr(layout);
+    Xrandr(layout);
     // The driver reports an output it was given a mode on as connected only once asked to probe its
     // outputs, which a plain query does; SDL only reads what the server last found.
-    xrandr({"--query"});
+    Xrandr({"--query"});
 }
 
 std::string MultiOutputXServer::Log() const {

@@ -44,14 +44,20 @@ public:
     std::vector<std::string> ClientEnvironment() const { return {"DISPLAY=" + display_name_}; }
     Desktop AsDesktop() const { return {ClientEnvironment(), display_name_, screen_}; }
     pid_t Pid() const { return process_->Pid(); }
+    // Gives the outputs new sizes and places, or switches them off (those left out), as a change of
+    // the display settings does while programs run; the screen shrinks to hold them. No output may
+    // reach past the screen the server started with.
+    void ChangeOutputs(std::vector<Output> outputs);
     std::string Log() const;
 
 private:
     void PlaceOutputs();
+    void Xrandr(std::vector<std::string> arguments);
 
     TemporaryDirectory folder_;
     std::filesystem::path log_file_;
     std::vector<Output> outputs_;
+    std::vector<Size> modes_made_;
     Size screen_;
     std::string display_name_;
     std::unique_ptr<ChildProcess> process_;

@@ -114,9 +114,18 @@ XClient::~XClient() {
         XCloseDisplay(display_);
 }
 
+// Asked of the server: a RandR change resizes the screen after the connection was opened.
 Size XClient::ScreenSize() const {
-    const int screen = DefaultScreen(display_);
-    return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (!XGetGeometry(display_, DefaultRootWindow(display_), &root, &x, &y, &width, &height, &border, &depth))
+        return {};
+    return {static_cast<int>(width), static_cast<int>(height)};
 }
 
 std::string XClient::WindowTitle(WindowId window) {
@@ -163,7 +172,12 @@ std::vector<XClient::TitledWindow> XClient::TitledWindows(Mapped mapped) {
             if (child == manager)
                 continue;
             std::string title = WindowTitle(child);
-            if (!title.empty() && (mapped == Mapped::any || Viewable(child)))
+            // i3 names the frames it puts around windows ("[i3 con] container around …") but makes them
+            // override-redirect, as no program's window is.
+            XWindowAttributes attributes{};
+            const bool frame =
+                XGetWindowAttributes(display_, child, &attributes) && attributes.override_redirect;
+            if (!title.empty() && !frame && (mapped == Mapped::any || Viewable(child)))
                 result.push_back({child, std::move(title)});
             else if (depth < 1)
                 pending.push_back({child, depth + 1});
@@ -224,6 +238,22 @@ std::optional<Rect> XClient::WindowRect(WindowId window) {
     if (XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child) == 0)
         return std::nullopt;
     return Rect{x, y, attributes.width, attributes.height};
+}
+
+std::optional<Rect> XClient::FramedRect(WindowId window) {
+    Window current = window;
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, current, &root, &parent, &children, &count) == 0)
+            return std::nullopt;
+        std::unique_ptr<Window, XFreeDeleter> owned(children);
+        if (parent == root || parent == 0)
+            return WindowRect(current);
+        current = parent;
+    }
 }
 
 std::vector<std::string> XClient::AtomProperty(WindowId window, std::string_view property) {
@@ -327,6 +357,11 @@ void XClient::RequestClose(WindowId window) {
     event.xclient.data.l[1] = 2; // from a pager or taskbar
     XSendEvent(display_, DefaultRootWindow(display_), False,
                SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    Sync();
+}
+
+void XClient::RequestIconify(WindowId window) {
+    XIconifyWindow(display_, window, DefaultScreen(display_));
     Sync();
 }
 

@@ -65,6 +65,9 @@ public:
     bool Viewable(WindowId window);
     // In root (screen) coordinates; nullopt when the window no longer exists.
     std::optional<Rect> WindowRect(WindowId window);
+    // The window with the frame its window manager put around it: its ancestor that is a child of the
+    // root (the window itself where none reparented it); nullopt when it no longer exists.
+    std::optional<Rect> FramedRect(WindowId window);
     // A property of a window (the root window when `window` is 0) holding atoms, by their names, or
     // 32-bit numbers; empty when it is not set.
     std::vector<std::string> AtomProperty(WindowId window, std::string_view property);
@@ -76,6 +79,9 @@ public:
     WindowId KeyboardFocus();
     // Asks the window manager to close the window, as a taskbar's close does (_NET_CLOSE_WINDOW).
     void RequestClose(WindowId window);
+    // Asks the window manager to minimise the window, as its frame's minimise button does (ICCCM's
+    // WM_CHANGE_STATE to IconicState).
+    void RequestIconify(WindowId window);
 
     // From now on counts the map events of the top-level windows whose _NET_WM_PID is `pid`. Called
     // with 0 before a program starts, it listens without counting, so that no map slips by unheard.

@@ -1,10 +1,10 @@
 #include "child_process.h"
 #include "game_session.h"
-#include "openbox.h"
 #include "picture.h"
 #include "pluffel_layout.h"
 #include "polling.h"
 #include "test_output.h"
+#include "window_manager.h"
 #include "x_client.h"
 #include "x_server.h"
 
@@ -43,8 +43,8 @@ protected:
         x_ = std::make_unique<XClient>(server_->DisplayName());
         const std::string display = "DISPLAY=" + server_->DisplayName();
         if (desktop.window_manager)
-            window_manager_ = std::make_unique<Openbox>(
-                OpenboxOptions{.display = server_->DisplayName(), .log_dir = output_});
+            window_manager_ = std::make_unique<WindowManager>(
+                WindowManagerOptions{.display = server_->DisplayName(), .log_dir = output_});
         dock_ = std::make_unique<ChildProcess>(ChildOptions{
             {E2E_DOCK_WINDOW, std::to_string(kDockHeight)}, {display}, {}, output_ / "dock.err", {}});
         if (desktop.window_manager) {
@@ -76,7 +76,7 @@ protected:
     std::filesystem::path output_;
     std::unique_ptr<XServer> server_;
     std::unique_ptr<XClient> x_;
-    std::unique_ptr<Openbox> window_manager_;
+    std::unique_ptr<WindowManager> window_manager_;
     std::unique_ptr<ChildProcess> dock_;
     std::unique_ptr<GameSession> game_;
 };

@@ -1,9 +1,9 @@
 #include "game_session.h"
 #include "message_box.h"
-#include "openbox.h"
 #include "polling.h"
 #include "temporary_directory.h"
 #include "test_output.h"
+#include "window_manager.h"
 #include "x_client.h"
 #include "x_server.h"
 
@@ -43,7 +43,7 @@ class UnderOpenbox : public testing::Test {
 protected:
     UnderOpenbox()
         : output_(TestOutputDir()), server_(kScreen, output_), x_(server_.DisplayName()),
-          openbox_(OpenboxOptions{.display = server_.DisplayName(), .log_dir = output_}),
+          openbox_(WindowManagerOptions{.display = server_.DisplayName(), .log_dir = output_}),
           game_(GameSessionOptions{
               .desktop = Desktop{server_.ClientEnvironment(), server_.DisplayName(), kScreen}}) {}
 
@@ -61,7 +61,7 @@ protected:
     std::filesystem::path output_;
     XServer server_;
     XClient x_;
-    Openbox openbox_;
+    WindowManager openbox_;
     GameSession game_;
 };
 
@@ -192,7 +192,7 @@ TEST(StartUpErrorUnderOpenbox, TheBoxIsADialogAndItsOkEndsTheProgram) {
     const auto output = TestOutputDir();
     XServer server(kScreen, output);
     XClient x(server.DisplayName());
-    Openbox openbox(OpenboxOptions{.display = server.DisplayName(), .log_dir = output});
+    WindowManager openbox(WindowManagerOptions{.display = server.DisplayName(), .log_dir = output});
     TemporaryDirectory folder;
     std::filesystem::create_directories(folder.Path() / "bin");
     const auto alone = folder.Path() / "bin" / "pluffel";

@@ -1,9 +1,9 @@
 #include "game_session.h"
 #include "multi_output_x_server.h"
 #include "nested_weston.h"
-#include "openbox.h"
 #include "program_under_test.h"
 #include "test_output.h"
+#include "window_manager.h"
 #include "x_client.h"
 #include "x_server.h"
 
@@ -56,23 +56,45 @@ bool HasEntry(const std::vector<std::string>& environment, const std::string& na
                        [&](const std::string& entry) { return entry.starts_with(name + "="); });
 }
 
-TEST(Openbox, ManagesTheScreenOnceStarted) {
+struct WindowManagerCase {
+    WindowManagerKind kind;
+    const char* name; // as it names itself on the root
+};
+
+void PrintTo(const WindowManagerCase& row, std::ostream* out) {
+    *out << row.kind;
+}
+
+class WindowManagers : public testing::TestWithParam<WindowManagerCase> {};
+
+TEST_P(WindowManagers, ManageTheScreenOnceStarted) {
     XServer server(Size{640, 480}, TestOutputDir());
     XClient x(server.DisplayName());
     ASSERT_EQ(x.WindowManagerName(), std::nullopt) << "a bare Xvfb has no window manager";
     {
-        Openbox openbox({.display = server.DisplayName(), .log_dir = TestOutputDir()});
-        EXPECT_EQ(openbox.Name(), "Openbox");
-        EXPECT_EQ(x.WindowManagerName(), "Openbox");
+        WindowManager manager(
+            {.kind = GetParam().kind, .display = server.DisplayName(), .log_dir = TestOutputDir()});
+        EXPECT_EQ(manager.Name(), GetParam().name);
+        EXPECT_EQ(x.WindowManagerName(), GetParam().name);
     }
     // Its check window goes with it, so the root's property no longer names a manager.
     EXPECT_EQ(x.WindowManagerName(), std::nullopt);
 }
 
+INSTANTIATE_TEST_SUITE_P(Kinds, WindowManagers,
+                         testing::Values(WindowManagerCase{WindowManagerKind::openbox, "Openbox"},
+                                         WindowManagerCase{WindowManagerKind::xfwm4, "Xfwm4"},
+                                         WindowManagerCase{WindowManagerKind::i3, "i3"}),
+                         [](const testing::TestParamInfo<WindowManagerCase>& row) {
+                             std::ostringstream name;
+                             name << row.param.kind;
+                             return name.str();
+                         });
+
 // A session on a desktop the test started leaves the server to the test and finds the game there.
 TEST(GameSessionOnADesktop, StartsTheGameOnTheTestsServer) {
     XServer server(Size{800, 600}, TestOutputDir());
-    Openbox openbox({.display = server.DisplayName(), .log_dir = TestOutputDir()});
+    WindowManager openbox({.display = server.DisplayName(), .log_dir = TestOutputDir()});
     GameSession game({.start = StartScreen::await, .desktop = server.AsDesktop()});
     const auto window = game.X().WindowRect(game.MainWindow());
     ASSERT_TRUE(window.has_value());

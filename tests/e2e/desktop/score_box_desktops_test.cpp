@@ -1,0 +1,128 @@
+#include "game_session.h"
+#include "message_box.h"
+#include "polling.h"
+#include "test_output.h"
+#include "window_manager.h"
+#include "x_client.h"
+#include "x_server.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+using namespace harness;
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr Size kScreen{800, 600};
+
+bool FullScreen(XClient& x, WindowId window) {
+    const auto state = x.AtomProperty(window, "_NET_WM_STATE");
+    return std::find(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN") != state.end();
+}
+
+// The score box on window managers that treat a dialog differently: a stacking one with frames
+// (openbox, xfwm4) and a tiling one (i3).
+class ScoreBoxOn : public testing::TestWithParam<WindowManagerKind> {
+protected:
+    ScoreBoxOn()
+        : output_(TestOutputDir()), server_(kScreen, output_), x_(server_.DisplayName()),
+          window_manager_(
+              WindowManagerOptions{.kind = GetParam(), .display = server_.DisplayName(), .log_dir = output_}),
+          game_(GameSessionOptions{
+              .desktop = Desktop{server_.ClientEnvironment(), server_.DisplayName(), kScreen}}) {}
+
+    bool KeyboardWith(WindowId window) {
+        return PollUntil([&] { return x_.KeyboardFocus(); }, [&](WindowId w) { return w == window; }, 5s)
+            .satisfied;
+    }
+    // Whether the game covers the whole screen as a full-screen window for `time`, or from when it
+    // does again within it.
+    bool GameCoversTheScreen(std::chrono::milliseconds timeout) {
+        return PollUntil([&] { return x_.WindowRect(game_.MainWindow()); },
+                         [&](const std::optional<Rect>& rect) {
+                             return rect == Rect{0, 0, kScreen.width, kScreen.height} &&
+                                    FullScreen(x_, game_.MainWindow());
+                         },
+                         timeout)
+            .satisfied;
+    }
+    std::optional<MessageBox> ScoreBox() {
+        if (!ReachMoment(game_, Moment::score_box))
+            return std::nullopt;
+        return WaitForMessageBox(x_, "Pluffel", {game_.MainWindow()}, 10s);
+    }
+    std::string Diagnostics() const {
+        return game_.Diagnostics() + "\nwindow manager: " + window_manager_.Log();
+    }
+
+    std::filesystem::path output_;
+    XServer server_;
+    XClient x_;
+    WindowManager window_manager_;
+    GameSession game_;
+};
+
+// The box takes the keyboard without costing the game its full screen, during the box and after it.
+TEST_P(ScoreBoxOn, TheBoxTakesTheKeyboardAndTheGameStaysFullScreen) {
+    const auto box = ScoreBox();
+    ASSERT_TRUE(box) << Diagnostics();
+    game_.Save(box->screen, "score_box");
+    EXPECT_TRUE(KeyboardWith(box->window)) << "the keyboard is with " << x_.KeyboardFocus();
+    EXPECT_TRUE(GameCoversTheScreen(2s)) << "the game left full screen for the box; " << Diagnostics();
+    x_.PressKey("Return");
+    ASSERT_TRUE(x_.WaitUntilGone(box->window, 5s)) << "Return did not close the box";
+    EXPECT_TRUE(game_.StartScreenShown(5s)) << Diagnostics();
+    EXPECT_TRUE(GameCoversTheScreen(2s)) << "the game left full screen after the box; " << Diagnostics();
+    EXPECT_TRUE(KeyboardWith(game_.MainWindow())) << "the keyboard is with " << x_.KeyboardFocus();
+}
+
+// The frame the window manager puts around the box is in the middle of the screen.
+TEST_P(ScoreBoxOn, TheBoxsFrameIsCentred) {
+    const auto box = ScoreBox();
+    ASSERT_TRUE(box) << Diagnostics();
+    const auto framed = x_.FramedRect(box->window);
+    ASSERT_TRUE(framed) << "the box is gone";
+    const Rect frame = *framed;
+    EXPECT_LE(std::abs(frame.Centre().x - kScreen.width / 2), 1)
+        << "frame " << frame << ", box " << box->rect;
+    EXPECT_LE(std::abs(frame.Centre().y - kScreen.height / 2), 1)
+        << "frame " << frame << ", box " << box->rect;
+}
+
+// openbox and xfwm4 offer to minimise any dialog; a press on the game brings a minimised box back,
+// with the keyboard, so that the game does not seem dead.
+TEST_P(ScoreBoxOn, APressOnTheGameBringsAMinimisedBoxBack) {
+    if (GetParam() == WindowManagerKind::i3)
+        GTEST_SKIP() << "i3 minimises no window";
+    const auto box = ScoreBox();
+    ASSERT_TRUE(box) << Diagnostics();
+    x_.RequestIconify(box->window);
+    ASSERT_TRUE(
+        PollUntil([&] { return x_.Viewable(box->window); }, [](bool shown) { return !shown; }, 5s).satisfied)
+        << "the window manager did not minimise the box";
+    x_.Click({kScreen.width / 2, kScreen.height / 4});
+    EXPECT_TRUE(
+        PollUntil([&] { return x_.Viewable(box->window); }, [](bool shown) { return shown; }, 5s).satisfied)
+        << "the box stayed hidden; " << Diagnostics();
+    EXPECT_TRUE(KeyboardWith(box->window)) << "the keyboard is with " << x_.KeyboardFocus();
+    x_.PressKey("Return");
+    EXPECT_TRUE(x_.WaitUntilGone(box->window, 5s)) << "Return did not close the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ScoreBoxOn,
+                         testing::Values(WindowManagerKind::openbox, WindowManagerKind::xfwm4,
+                                         WindowManagerKind::i3),
+                         [](const testing::TestParamInfo<WindowManagerKind>& row) {
+                             std::ostringstream name;
+                             name << row.param;
+                             return name.str();
+                         });
+
+} // namespace
+} // namespace e2e
