@@ -13,7 +13,7 @@ std::vector<unsigned long> Property32(Display* display, Window window, const cha
     unsigned char* data = nullptr;
     std::vector<unsigned long> items;
     if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type,
-                             &actualType, &format, &count, &after, &data) == Success &&
+                           &actualType, &format, &count, &after, &data) == Success &&
         data && format == 32) {
         const auto* values = reinterpret_cast<const unsigned long*>(data);
         items.assign(values, values + count);
