@@ -360,6 +360,13 @@ void XClient::RequestClose(WindowId window) {
     Sync();
 }
 
+void XClient::SetResources(std::string_view resources) {
+    XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    Sync();
+}
+
 void XClient::RequestIconify(WindowId window) {
     XIconifyWindow(display_, window, DefaultScreen(display_));
     Sync();

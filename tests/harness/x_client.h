@@ -77,6 +77,9 @@ public:
     std::vector<long> NumbersProperty(WindowId window, std::string_view property);
     // The window that has the keyboard, as the X server sees it; 0 when none has.
     WindowId KeyboardFocus();
+    // Replaces the X resources of the screen (the root's RESOURCE_MANAGER, as xrdb sets them), e.g.
+    // "Xft.dpi: 192\n" for a desktop scaled to twice its size.
+    void SetResources(std::string_view resources);
     // Asks the window manager to close the window, as a taskbar's close does (_NET_CLOSE_WINDOW).
     void RequestClose(WindowId window);
     // Asks the window manager to minimise the window, as its frame's minimise button does (ICCCM's

@@ -1,6 +1,8 @@
 #include "Unit1.h"
 #include "app/app_internals.h"
+#include "controls/message_form.h"
 #include "paint/font_cache.h"
+#include "toolkit/button.h"
 #include "toolkit/font.h"
 #include "toolkit/geometry.h"
 #include "toolkit/image.h"
@@ -119,6 +121,39 @@ TEST_P(ResolutionTest, CloseButtonStaysByTheRightEdgeAfterShowing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelsPerInch, ResolutionTest, ::testing::Values(96, 120, 144),
+                         [](const auto& test_case) { return "Dpi" + std::to_string(test_case.param); });
+
+// The boxes follow the same resolution as the layout: the font by the ratio of the resolutions, the
+// button, the symbol and the box by the ratio of the text heights.
+class BoxResolutionTest : public ::testing::TestWithParam<int> {
+public:
+    void TearDown() override { toolkit::Screen().SetPixelsPerInch(96); }
+};
+
+TEST_P(BoxResolutionTest, TheBoxsTextButtonAndSizeFollowTheResolution) {
+    const toolkit::DialogRequest request{"Pluffel", "Spielende, Du hast 0 Punkte.",
+                                         toolkit::TMsgDlgType::mtError};
+    toolkit::Screen().SetPixelsPerInch(96);
+    const toolkit::MessageForm designed(request);
+    toolkit::Screen().SetPixelsPerInch(GetParam());
+    const toolkit::MessageForm box(request);
+
+    EXPECT_EQ(box.Font().Height, MulDiv(designed.Font().Height, GetParam(), 96));
+    const int before = toolkit::TextHeightOf(designed.Font());
+    const int now = toolkit::TextHeightOf(box.Font());
+    ASSERT_GT(now, before) << "the font must grow for the scaling to be seen";
+    const auto scaled = [&](int pixels) { return MulDiv(pixels, now, before); };
+    EXPECT_EQ(box.OkButton().Width(), scaled(designed.OkButton().Width()));
+    EXPECT_EQ(box.OkButton().Height(), scaled(designed.OkButton().Height()));
+    ASSERT_NE(box.Symbol(), nullptr);
+    EXPECT_EQ(box.Symbol()->Width(), scaled(designed.Symbol()->Width()));
+    EXPECT_EQ(box.Lines().front()->Font().Height, box.Font().Height) << "the text takes the box's font";
+    // The text is measured anew in the larger font, so its width follows only nearly.
+    EXPECT_NEAR(box.Width(), scaled(designed.Width()), scaled(designed.Width()) / 20);
+    EXPECT_NEAR(box.Height(), scaled(designed.Height()), 2 * now / before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelsPerInch, BoxResolutionTest, ::testing::Values(144, 192),
                          [](const auto& test_case) { return "Dpi" + std::to_string(test_case.param); });
 
 // While it lives, the font mapping knows no font at all, so every text measured throws.

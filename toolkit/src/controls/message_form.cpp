@@ -8,6 +8,7 @@
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/panel.h"
+#include "toolkit/screen.h"
 
 #include <algorithm>
 
@@ -29,6 +30,7 @@ constexpr TColor kFooter{240, 240, 240};
 constexpr TColor kFrame{128, 128, 128};
 
 const TFont kDialogFont{"Sans", -13, clBlack, 0, "DEFAULT_CHARSET"};
+constexpr int kDesignedResolution = 96;
 
 } // namespace
 
@@ -36,45 +38,56 @@ MessageForm::MessageForm(const DialogRequest& request) : TForm(nullptr) {
     SetBorderStyle(TBorderStyle::bsDialog);
     SetCaption(request.Caption);
     SetColor(kContent);
-    SetFont(kDialogFont);
+    // The box follows the screen's resolution as the layout does: its font by the ratio of the
+    // resolutions, every size by the ratio of that font's text height to the one designed for.
+    TFont font = kDialogFont;
+    font.Height = MulDiv(font.Height, Screen().PixelsPerInch(), kDesignedResolution);
+    SetFont(font);
+    const int designedTextHeight = std::max(1, TextHeightOf(kDialogFont));
+    const int textHeightNow = TextHeightOf(font);
+    const auto scaled = [&](int pixels) { return MulDiv(pixels, textHeightNow, designedTextHeight); };
+    const int margin = scaled(kMargin);
+    const int lineGap = scaled(kLineGap);
+    const int footerHeight = scaled(kFooterHeight);
+    const int symbolSize = scaled(kErrorSymbolSize);
 
     if (request.Type == TMsgDlgType::mtError) {
         symbol_ = CreateComponent<TImage>();
         symbol_->SetParent(this);
-        symbol_->SetAutoSize(true);
+        symbol_->SetStretch(symbolSize != kErrorSymbolSize);
         symbol_->Picture().SetBitmap(MakeErrorSymbol(kContent));
     }
-    const int symbolWidth = symbol_ ? kErrorSymbolSize + kSymbolGap : 0;
+    const int symbolWidth = symbol_ ? symbolSize + scaled(kSymbolGap) : 0;
     const TRect monitor = MainFormMonitorRect();
-    const int widest = std::min(kWidestText, monitor.Width() * 3 / 4) - 2 * kMargin - symbolWidth;
+    const int leastWidth = scaled(kLeastWidth);
+    const int widest = std::min(scaled(kWidestText), monitor.Width() * 3 / 4) - 2 * margin - symbolWidth;
     const auto measure = [this](const std::string& text) { return MeasureText(Font(), text).Width; };
     // However long the text, the box and its OK stay on the monitor.
-    const int lineHeight = TextHeightOf(Font()) + kLineGap;
-    const int textRoom = monitor.Height() - 2 * kMargin - kFooterHeight + kLineGap;
+    const int lineHeight = TextHeightOf(Font()) + lineGap;
+    const int textRoom = monitor.Height() - 2 * margin - footerHeight + lineGap;
     const auto mostLines = static_cast<std::size_t>(std::max(1, textRoom / std::max(1, lineHeight)));
     int textWidth = 0;
-    int textHeight = -kLineGap;
+    int textHeight = -lineGap;
     for (const std::string& line :
-         WrapText(request.Text, std::max(widest, kLeastWidth / 2), measure, mostLines)) {
+         WrapText(request.Text, std::max(widest, leastWidth / 2), measure, mostLines)) {
         TLabel* label = CreateComponent<TLabel>();
         label->SetParent(this);
         label->SetCaption(line);
         textWidth = std::max(textWidth, label->Width());
-        textHeight += label->Height() + kLineGap;
+        textHeight += label->Height() + lineGap;
         lines_.push_back(label);
     }
 
-    const int width = std::max(kLeastWidth, 2 * kMargin + symbolWidth + textWidth);
-    const int contentHeight = std::max(textHeight, symbol_ ? kErrorSymbolSize : 0);
-    const int height = 2 * kMargin + contentHeight + kFooterHeight;
-    const int textTop = kMargin + (contentHeight - textHeight) / 2;
+    const int width = std::max(leastWidth, 2 * margin + symbolWidth + textWidth);
+    const int contentHeight = std::max(textHeight, symbol_ ? symbolSize : 0);
+    const int height = 2 * margin + contentHeight + footerHeight;
+    const int textTop = margin + (contentHeight - textHeight) / 2;
     if (symbol_)
-        symbol_->SetBounds(kMargin, textTop + (textHeight - kErrorSymbolSize) / 2, kErrorSymbolSize,
-                           kErrorSymbolSize);
+        symbol_->SetBounds(margin, textTop + (textHeight - symbolSize) / 2, symbolSize, symbolSize);
     int y = textTop;
     for (TLabel* label : lines_) {
-        label->SetBounds(kMargin + symbolWidth, y, label->Width(), label->Height());
-        y += label->Height() + kLineGap;
+        label->SetBounds(margin + symbolWidth, y, label->Width(), label->Height());
+        y += label->Height() + lineGap;
     }
 
     // The footer leaves the box's frame showing on three sides.
@@ -82,13 +95,15 @@ MessageForm::MessageForm(const DialogRequest& request) : TForm(nullptr) {
     footer->SetParent(this);
     footer->SetBevelOuter(TPanelBevel::bvNone);
     footer->SetColor(kFooter);
-    footer->SetBounds(1, height - kFooterHeight, width - 2, kFooterHeight - 1);
+    footer->SetBounds(1, height - footerHeight, width - 2, footerHeight - 1);
     ok_ = CreateComponent<TButton>();
     ok_->SetParent(footer);
     ok_->SetCaption("OK");
     ok_->SetModalResult(TModalResult::mrOk);
-    ok_->SetBounds((width - kButtonWidth) / 2 - footer->Left(), (kFooterHeight - kButtonHeight) / 2,
-                   kButtonWidth, kButtonHeight);
+    const int buttonWidth = scaled(kButtonWidth);
+    const int buttonHeight = scaled(kButtonHeight);
+    ok_->SetBounds((width - buttonWidth) / 2 - footer->Left(), (footerHeight - buttonHeight) / 2, buttonWidth,
+                   buttonHeight);
 
     const TRect bounds = CentredOn(monitor, width, height);
     SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
