@@ -52,7 +52,7 @@ std::ostream& operator<<(std::ostream& out, WindowManagerKind kind) {
     return out;
 }
 
-WindowManager::WindowManager(WindowManagerOptions options) : kind_(options.kind) {
+WindowManager::WindowManager(WindowManagerOptions options) : kind_(options.kind), display_(options.display) {
     std::ostringstream label;
     label << kind_;
     ChildOptions child;
@@ -107,6 +107,13 @@ WindowManager::WindowManager(WindowManagerOptions options) : kind_(options.kind)
 
 WindowManager::~WindowManager() {
     process_->Stop();
+    try {
+        XClient x(display_);
+        PollUntil([&] { return x.WindowManagerName(); },
+                  [](const std::optional<std::string>& name) { return !name.has_value(); }, 5s, 20ms);
+    } catch (const std::exception&) {
+        // The X server went first.
+    }
 }
 
 } // namespace harness

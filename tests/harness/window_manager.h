@@ -35,6 +35,7 @@ public:
     explicit WindowManager(WindowManagerOptions options);
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
+    // Ends it and waits until its check window is gone: with xfwm4 the D-Bus session ends first.
     ~WindowManager();
 
     // As it names itself on the root: "Openbox", "Xfwm4", "i3".
@@ -44,6 +45,7 @@ public:
 
 private:
     WindowManagerKind kind_;
+    std::string display_;
     TemporaryDirectory home_;
     std::unique_ptr<ChildProcess> process_;
     std::string name_;
