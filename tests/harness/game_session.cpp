@@ -48,7 +48,8 @@ GameSession::GameSession(GameSessionOptions options)
         desktop_environment = options.desktop->client_environment;
         x_display = options.desktop->x_display;
     } else {
-        server_ = std::make_unique<XServer>(options.screen, output_dir_);
+        server_ = std::make_unique<XServer>(
+            XServerOptions{.screen = options.screen, .depth = options.depth, .log_dir = output_dir_});
         desktop_environment = server_->ClientEnvironment();
         x_display = server_->DisplayName();
     }

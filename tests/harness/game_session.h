@@ -32,6 +32,7 @@ enum class StartScreen {
 
 struct GameSessionOptions {
     Size screen{800, 600};
+    int depth = 24; // of the Xvfb of its own
     std::filesystem::path executable = PluffelExecutable();
     AudioDriver audio = AudioDriver::dummy;
     std::vector<std::string> environment{}; // added to ProgramEnvironment()'s, replacing its entries

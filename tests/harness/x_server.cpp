@@ -72,11 +72,15 @@ std::string StartReportingXServer(std::unique_ptr<ChildProcess>& server, std::ve
 }
 
 XServer::XServer(XServerOptions options) : screen_(options.screen) {
-    std::vector<std::string> arguments = {
-        "Xvfb",      "-screen",
-        "0",         std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + "x24",
-        "-nolisten", "tcp",
-        "-noreset"};
+    std::vector<std::string> arguments = {"Xvfb",
+                                          "-screen",
+                                          "0",
+                                          std::to_string(screen_.width) + "x" +
+                                              std::to_string(screen_.height) + "x" +
+                                              std::to_string(options.depth),
+                                          "-nolisten",
+                                          "tcp",
+                                          "-noreset"};
     arguments.insert(arguments.end(), options.extra_arguments.begin(), options.extra_arguments.end());
     ChildOptions child;
     child.environment = InheritedEnvironment();

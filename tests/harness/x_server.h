@@ -14,6 +14,7 @@ namespace harness {
 
 struct XServerOptions {
     Size screen{1024, 768};
+    int depth = 24; // bits a pixel
     // Xvfb's messages go to log_dir/xvfb.log; empty: kept in memory, for Log().
     std::filesystem::path log_dir{};
     std::vector<std::string> extra_arguments{};
@@ -21,7 +22,7 @@ struct XServerOptions {
 };
 
 // An Xvfb of its own for one test: a free display found by Xvfb itself (-displayfd), one screen
-// of the given size at depth 24, no TCP. Stopped by the destructor.
+// of the given size and depth, no TCP. Stopped by the destructor.
 class XServer {
 public:
     // Throws std::runtime_error when Xvfb does not report its display within the timeout.
