@@ -197,8 +197,10 @@ std::string PathOf(const Value& layout, const std::vector<std::string>& steps, s
     const Value* at = &layout;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const std::string& step = steps[i];
-        if (step == "properties" && i + 1 < steps.size())
+        if (step == "properties" && i + 1 < steps.size() && at->contains("properties")) {
+            at = &(*at)["properties"];
             continue;
+        }
         if (step == "children" && i + 1 < steps.size() && at->contains("children") &&
             (*at)["children"].is_array()) {
             const Value& children = (*at)["children"];
