@@ -84,8 +84,6 @@ TEST_P(ScoreBoxOn, TheBoxTakesTheKeyboardAndTheGameStaysFullScreen) {
 
 // The frame the window manager puts around the box is in the middle of the screen.
 TEST_P(ScoreBoxOn, TheBoxsFrameIsCentred) {
-    if (GetParam() == WindowManagerKind::i3)
-        GTEST_SKIP() << "i3 tells no frame before a window is mapped";
     const auto box = ScoreBox();
     ASSERT_TRUE(box) << Diagnostics();
     const auto framed = x_.FramedRect(box->window);

@@ -147,8 +147,10 @@ void FormWindow::Create() {
         Destroy();
         throw error;
     }
-    if (dialog)
+    if (dialog) {
+        CentreShownDialogFrame(window_, bounds);
         FocusShownDialog(window_);
+    }
     FollowNativeBounds(NativeBounds());
     Invalidate(ClientBounds());
 }

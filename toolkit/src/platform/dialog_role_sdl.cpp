@@ -15,6 +15,8 @@ void TieShownDialogToOwner(SDL_Window* dialog, SDL_Window* owner) {
         SDL_SetWindowModalFor(dialog, owner);
 }
 
+void CentreShownDialogFrame(SDL_Window*, const TRect&) {}
+
 void FocusShownDialog(SDL_Window* dialog) {
     SDL_RaiseWindow(dialog);
 }

@@ -79,6 +79,35 @@ void CentreFrameWhereWindowIs(Display* display, Window window, SDL_Window* dialo
     SDL_SetWindowPosition(dialog, x - (left + right) / 2, y - (top + bottom) / 2);
 }
 
+// The window manager's frame around a window: its ancestor that is a child of the root.
+Window FrameOf(Display* display, Window window) {
+    Window frame = window;
+    for (;;) {
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, frame, &root, &parent, &children, &count))
+            return window;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == None)
+            return frame;
+        frame = parent;
+    }
+}
+
+TRect RootRectOf(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return {};
+    return TRect::FromSize(x, y, attributes.width, attributes.height);
+}
+
 bool X11WindowOf(SDL_Window* window, Display*& display, Window& xWindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -117,6 +146,29 @@ void TieShownDialogToOwner(SDL_Window* dialog, SDL_Window* owner) {
     SDL_VERSION(&info.version);
     if (owner && SDL_GetWindowWMInfo(dialog, &info) && info.subsystem != SDL_SYSWM_X11)
         SDL_SetWindowModalFor(dialog, owner);
+}
+
+// Such a window manager has put the frame's top-left corner where the window asked to be; it moves a
+// shown window's frame by as much as the window is asked to move.
+void CentreShownDialogFrame(SDL_Window* dialog, const TRect& asked) {
+    Display* display = nullptr;
+    Window window = None;
+    if (!X11WindowOf(dialog, display, window) || !WindowManagerPresent(display) ||
+        WindowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS"))
+        return;
+    const Window frame = FrameOf(display, window);
+    if (frame == window)
+        return;
+    const TRect client = RootRectOf(display, window);
+    const TRect outer = RootRectOf(display, frame);
+    if (client.IsEmpty() || outer.IsEmpty())
+        return;
+    const int dx = asked.Left - (outer.Width() - client.Width()) / 2 - outer.Left;
+    const int dy = asked.Top - (outer.Height() - client.Height()) / 2 - outer.Top;
+    if (dx == 0 && dy == 0)
+        return;
+    XMoveWindow(display, window, client.Left + dx, client.Top + dy);
+    XFlush(display);
 }
 
 // A window manager gives the keyboard to a dialog that the focused window maps; asking for it again
