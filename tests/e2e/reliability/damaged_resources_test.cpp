@@ -131,6 +131,31 @@ TEST_P(DamagedResource, StartUpErrorNamesIt) {
     EXPECT_TRUE(game_.WindowTitles().empty());
 }
 
+// An error far longer than the screen (the layout names a control with one word of 4,000 letters):
+// its box is cut to fit the screen, OK on it, and OK still ends the program. Standard error keeps it
+// whole.
+TEST(DamagedLayout, AnErrorLongerThanTheScreenGetsABoxOnIt) {
+    GameSession game({.executable = PLUFFEL_DAMAGED_LONG_NAME, .start = StartScreen::dont_await});
+    XClient& x = game.X();
+    const auto box = WaitForMessageBox(x, "Anwendungsfehler", {}, 30s);
+    ASSERT_TRUE(box.has_value()) << "no \"Anwendungsfehler\" box; " << game.Diagnostics();
+    game.Save(box->screen, "error_box");
+    const Size screen = game.Server().ScreenSize();
+    EXPECT_GE(box->rect.x, 0);
+    EXPECT_GE(box->rect.y, 0);
+    EXPECT_LE(box->rect.x + box->rect.width, screen.width);
+    EXPECT_LE(box->rect.y + box->rect.height, screen.height);
+    std::string name;
+    for (int i = 0; i < 800; ++i)
+        name += "Titel";
+    EXPECT_NE(game.Program().StderrText().find("das Feld " + name + " ist nicht"), std::string::npos);
+    ASSERT_TRUE(box->OkButton().has_value()) << "no OK on the box; it reads \"" << box->text << "\"";
+    x.Click(*box->OkButton());
+    const auto status = game.Program().WaitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end after OK; " << game.Diagnostics();
+    EXPECT_EQ(status->Describe(), "exit code 1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Resources, DamagedResource, testing::ValuesIn(kDamages),
                          [](const testing::TestParamInfo<Damage>& row) { return row.param.name; });
 
