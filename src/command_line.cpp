@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -26,13 +28,16 @@ std::optional<int> AnswerCommandLine(std::span<const char* const> arguments, std
         if (asked.empty())
             asked = option;
     }
-    if (asked == "--help") {
+    if (asked.empty())
+        return std::nullopt;
+    if (asked == "--help")
         std::fprintf(out, "%s\n%s", kUsage, kHelp);
-        return 0;
-    }
-    if (asked == "--version") {
+    else
         std::fprintf(out, "pluffel %s\n", PLUFFEL_VERSION);
-        return 0;
+    // An answer that never arrived (a full disk, a closed pipe) is no success.
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fprintf(err, "pluffel: die Ausgabe kann nicht geschrieben werden: %s\n", std::strerror(errno));
+        return 1;
     }
-    return std::nullopt;
+    return 0;
 }

@@ -58,6 +58,23 @@ TEST_P(CommandLineAnswer, EndsWithoutAWindow) {
     EXPECT_TRUE(std::regex_match(program.StderrText(), std::regex(err))) << program.StderrText();
 }
 
+// An answer that cannot be written is a failure, said on standard error.
+TEST(CommandLineAnswerToAFullDisk, EndsWithExitCodeOne) {
+    for (const char* option : {"--help", "--version"}) {
+        ChildOptions options;
+        options.arguments = {PluffelExecutable().string(), option};
+        options.environment = SanitizerEnvironment();
+        options.stdout_path = "/dev/full";
+        ChildProcess program(options);
+        const auto status = program.WaitForExit(15s);
+        ASSERT_TRUE(status.has_value()) << option;
+        EXPECT_EQ(status->Describe(), "exit code 1") << option;
+        EXPECT_TRUE(std::regex_match(program.StderrText(),
+                                     std::regex("pluffel: die Ausgabe kann nicht geschrieben werden: .+\n")))
+            << option << ": " << program.StderrText();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Options, CommandLineAnswer, testing::ValuesIn(kCommandLines),
                          [](const testing::TestParamInfo<CommandLine>& row) { return row.param.name; });
 
