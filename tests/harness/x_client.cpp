@@ -367,6 +367,19 @@ void XClient::SetResources(std::string_view resources) {
     Sync();
 }
 
+void XClient::RequestActivate(WindowId window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // from a pager or taskbar
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    Sync();
+}
+
 void XClient::RequestIconify(WindowId window) {
     XIconifyWindow(display_, window, DefaultScreen(display_));
     Sync();

@@ -82,6 +82,9 @@ public:
     void SetResources(std::string_view resources);
     // Asks the window manager to close the window, as a taskbar's close does (_NET_CLOSE_WINDOW).
     void RequestClose(WindowId window);
+    // Asks the window manager to show the window and give it the keyboard, as a taskbar's entry does
+    // (_NET_ACTIVE_WINDOW from a pager).
+    void RequestActivate(WindowId window);
     // Asks the window manager to minimise the window, as its frame's minimise button does (ICCCM's
     // WM_CHANGE_STATE to IconicState).
     void RequestIconify(WindowId window);

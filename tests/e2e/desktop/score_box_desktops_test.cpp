@@ -95,20 +95,25 @@ TEST_P(ScoreBoxOn, TheBoxsFrameIsCentred) {
         << "frame " << frame << ", box " << box->rect;
 }
 
-// xfwm4 offers to minimise any dialog and leaves its owner shown; a press on the game brings a
-// minimised box back, with the keyboard, so that the game does not seem dead.
+// openbox and xfwm4 offer to minimise any dialog; a press on the game brings a minimised box back,
+// with the keyboard, so that the game does not seem dead. (openbox minimises the game with it: the
+// player brings the game back from the taskbar first.)
 TEST_P(ScoreBoxOn, APressOnTheGameBringsAMinimisedBoxBack) {
     if (GetParam() == WindowManagerKind::i3)
         GTEST_SKIP() << "i3 minimises no window";
-    if (GetParam() == WindowManagerKind::openbox)
-        GTEST_SKIP() << "openbox minimises the game together with its box";
     const auto box = ScoreBox();
     ASSERT_TRUE(box) << Diagnostics();
     x_.RequestIconify(box->window);
     ASSERT_TRUE(
         PollUntil([&] { return x_.Viewable(box->window); }, [](bool shown) { return !shown; }, 5s).satisfied)
         << "the window manager did not minimise the box";
-    ASSERT_TRUE(x_.Viewable(game_.MainWindow())) << "the game went with its box";
+    if (!x_.Viewable(game_.MainWindow())) {
+        x_.RequestActivate(game_.MainWindow());
+        ASSERT_TRUE(
+            PollUntil([&] { return x_.Viewable(game_.MainWindow()); }, [](bool shown) { return shown; }, 5s)
+                .satisfied)
+            << "the game stayed minimised";
+    }
     x_.Click({kScreen.width / 2, kScreen.height / 4});
     EXPECT_TRUE(
         PollUntil([&] { return x_.Viewable(box->window); }, [](bool shown) { return shown; }, 5s).satisfied)
