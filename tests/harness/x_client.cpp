@@ -380,6 +380,20 @@ void XClient::RequestActivate(WindowId window) {
     Sync();
 }
 
+void XClient::RequestState(WindowId window, std::string_view state, bool set) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = set ? 1 : 0;
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display_, std::string(state).c_str(), False));
+    event.xclient.data.l[3] = 2; // from a pager or taskbar
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    Sync();
+}
+
 void XClient::RequestIconify(WindowId window) {
     XIconifyWindow(display_, window, DefaultScreen(display_));
     Sync();

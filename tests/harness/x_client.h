@@ -85,6 +85,8 @@ public:
     // Asks the window manager to show the window and give it the keyboard, as a taskbar's entry does
     // (_NET_ACTIVE_WINDOW from a pager).
     void RequestActivate(WindowId window);
+    // Asks the window manager to set or drop a state of the window (_NET_WM_STATE), as a pager does.
+    void RequestState(WindowId window, std::string_view state, bool set);
     // Asks the window manager to minimise the window, as its frame's minimise button does (ICCCM's
     // WM_CHANGE_STATE to IconicState).
     void RequestIconify(WindowId window);

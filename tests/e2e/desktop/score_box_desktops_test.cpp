@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -121,6 +122,27 @@ TEST_P(ScoreBoxOn, APressOnTheGameBringsAMinimisedBoxBack) {
     EXPECT_TRUE(KeyboardWith(box->window)) << "the keyboard is with " << x_.KeyboardFocus();
     x_.PressKey("Return");
     EXPECT_TRUE(x_.WaitUntilGone(box->window, 5s)) << "Return did not close the box";
+}
+
+// A window manager that drops the game's full-screen state (i3 did when the box asked for the focus;
+// here a pager asks it to) finds the game asking for it again.
+TEST(UnderI3, TheGameAsksForFullScreenAgainWhenItIsDropped) {
+    const auto output = TestOutputDir();
+    XServer server(kScreen, output);
+    XClient x(server.DisplayName());
+    WindowManager i3({.kind = WindowManagerKind::i3, .display = server.DisplayName(), .log_dir = output});
+    GameSession game({.desktop = Desktop{server.ClientEnvironment(), server.DisplayName(), kScreen}});
+    const WindowId window = game.MainWindow();
+    const Rect screen{0, 0, kScreen.width, kScreen.height};
+    ASSERT_TRUE(FullScreen(x, window));
+    x.RequestState(window, "_NET_WM_STATE_FULLSCREEN", false);
+    // Long enough for i3 to have tiled the window: the game's answer is what is seen then.
+    std::this_thread::sleep_for(500ms);
+    const auto again = PollUntil([&] { return FullScreen(x, window) && x.WindowRect(window) == screen; },
+                                 [](bool full) { return full; }, 5s);
+    EXPECT_TRUE(again.satisfied) << "the game stayed a window of " << *x.WindowRect(window) << "; "
+                                 << game.Diagnostics() << "\ni3: " << i3.Log();
+    EXPECT_TRUE(game.StartScreenShown(5s));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ScoreBoxOn,
