@@ -5,6 +5,7 @@
 #include "app/program_name.h"
 #include "app/scope_guard.h"
 #include "controls/form_window.h"
+#include "platform/compose_table.h"
 #include "platform/display_loss.h"
 #include "platform/display_presence.h"
 #include "platform/late_wakeups.h"
@@ -78,8 +79,8 @@ void TApplication::Initialize() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     const bool driverRequested = requested && *requested;
+    const std::string drivers = driverRequested ? requested : ConfiguredVideoDrivers();
     if (!driverRequested) {
-        const std::string drivers = ConfiguredVideoDrivers();
         if (drivers.empty())
             throw EDisplayError("Es ist kein Bildschirm eingerichtet: DISPLAY oder WAYLAND_DISPLAY (mit "
                                 "XDG_RUNTIME_DIR) muss gesetzt sein");
@@ -88,6 +89,8 @@ void TApplication::Initialize() {
     // Before SDL's video starts: SDL keeps the error handler it finds and puts it back before it closes
     // its connections, which is when a late wake-up error arrives.
     IgnoreWakeupsOfClosedWindows();
+    if (drivers.rfind("x11", 0) == 0)
+        SkipComposeTable();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw EDisplayError(
             std::string("Der Bildschirm kann nicht geöffnet werden (DISPLAY oder WAYLAND_DISPLAY prüfen): ") +
