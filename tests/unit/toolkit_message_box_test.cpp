@@ -2,6 +2,7 @@
 #include "controls/form_window.h"
 #include "controls/message_form.h"
 #include "controls/text_wrapping.h"
+#include "platform/monitors.h"
 #include "toolkit/button.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
@@ -409,6 +410,51 @@ TEST(MessageBoxLook, AMessageTallerThanTheScreenIsCutToFitIt) {
     EXPECT_TRUE(box.Lines().back()->Caption().ends_with("\xE2\x80\xA6")) << box.Lines().back()->Caption();
     EXPECT_LT(box.Lines().back()->BoundsRect().Bottom, ok.Y);
 }
+
+// Where a panel takes part of the monitor, the box keeps out of it: centred on the monitor while it
+// fits beside the panel, moved off it, and cut to what the panel leaves, when it does not.
+struct PanelCase {
+    const char* name;
+    toolkit::TRect workArea;
+    int lines;
+};
+
+std::ostream& operator<<(std::ostream& out, const PanelCase& c) {
+    return out << c.name;
+}
+
+class BoxBesideAPanelTest : public ::testing::TestWithParam<PanelCase> {
+public:
+    void SetUp() override {
+        toolkit::SetMonitorsForTesting(
+            toolkit::DesktopMonitors{{{0, 0, 800, 600}}, 0, {GetParam().workArea}});
+    }
+    void TearDown() override { toolkit::SetMonitorsForTesting(std::nullopt); }
+};
+
+TEST_P(BoxBesideAPanelTest, StaysInWhatThePanelLeaves) {
+    std::string text;
+    for (int line = 1; line <= GetParam().lines; ++line)
+        text += "Zeile " + std::to_string(line) + "\n";
+    const MessageForm box({"Pluffel", text, toolkit::TMsgDlgType::mtError});
+    const toolkit::TRect area = GetParam().workArea;
+    EXPECT_GE(box.Top(), area.Top);
+    EXPECT_LE(box.Top() + box.Height(), area.Bottom);
+    EXPECT_EQ(box.Left(), (800 - box.Width()) / 2);
+    if (box.Height() + 2 * std::max(area.Top, 600 - area.Bottom) <= 600) {
+        EXPECT_EQ(box.Top(), (600 - box.Height()) / 2) << "a box that fits is centred on the monitor";
+    }
+}
+
+const PanelCase kPanels[] = {
+    {"ShortTextPanelBelow", {0, 0, 800, 560}, 3},
+    {"LongTextPanelBelow", {0, 0, 800, 560}, 300},
+    {"LongTextPanelAbove", {0, 40, 800, 600}, 300},
+    {"MiddleTextPanelAbove", {0, 150, 800, 600}, 14},
+};
+
+INSTANTIATE_TEST_SUITE_P(Panels, BoxBesideAPanelTest, ::testing::ValuesIn(kPanels),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- The push button's faces.
 

@@ -4,6 +4,7 @@
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace toolkit {
@@ -16,6 +17,24 @@ TPoint PrimaryOrigin(const DesktopMonitors& monitors) {
 
 std::int64_t Area(const TRect& rect) {
     return rect.IsEmpty() ? 0 : std::int64_t{rect.Width()} * rect.Height();
+}
+
+// The monitor that holds the centre of the rectangle (desktop coordinates), else the one that
+// shares the most of it, else the primary one.
+std::size_t MonitorIndexOf(const DesktopMonitors& monitors, const TRect& rect) {
+    const TPoint centre{rect.Left + rect.Width() / 2, rect.Top + rect.Height() / 2};
+    std::size_t best = monitors.primary;
+    std::int64_t bestShare = 0;
+    for (std::size_t index = 0; index < monitors.bounds.size(); ++index) {
+        const TRect& monitor = monitors.bounds[index];
+        if (monitor.Contains(centre))
+            return index;
+        if (const std::int64_t share = Area(monitor.Intersection(rect)); share > bestShare) {
+            best = index;
+            bestShare = share;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -38,21 +57,15 @@ TPoint ScreenFromDesktop(TPoint point) {
 TRect MonitorRectOf(const TRect& screenRect) {
     const DesktopMonitors monitors = Monitors();
     const TPoint origin = PrimaryOrigin(monitors);
-    const TRect rect = screenRect.Offset(origin.X, origin.Y);
-    const TPoint centre{rect.Left + rect.Width() / 2, rect.Top + rect.Height() / 2};
-    const TRect* best = &monitors.Primary();
-    std::int64_t bestShare = 0;
-    for (const TRect& monitor : monitors.bounds) {
-        if (monitor.Contains(centre)) {
-            best = &monitor;
-            break;
-        }
-        if (const std::int64_t share = Area(monitor.Intersection(rect)); share > bestShare) {
-            best = &monitor;
-            bestShare = share;
-        }
-    }
-    return best->Offset(-origin.X, -origin.Y);
+    const std::size_t index = MonitorIndexOf(monitors, screenRect.Offset(origin.X, origin.Y));
+    return monitors.bounds.at(index).Offset(-origin.X, -origin.Y);
+}
+
+TRect WorkAreaOf(const TRect& screenRect) {
+    const DesktopMonitors monitors = Monitors();
+    const TPoint origin = PrimaryOrigin(monitors);
+    const std::size_t index = MonitorIndexOf(monitors, screenRect.Offset(origin.X, origin.Y));
+    return monitors.WorkArea(index).Offset(-origin.X, -origin.Y);
 }
 
 TRect MonitorRectOf(const TForm& form) {
@@ -62,6 +75,16 @@ TRect MonitorRectOf(const TForm& form) {
 TRect MainFormMonitorRect() {
     const TForm* main = Application().MainForm();
     return main ? MonitorRectOf(*main) : PrimaryMonitorRect();
+}
+
+TRect MainFormWorkArea() {
+    return WorkAreaOf(MainFormMonitorRect());
+}
+
+TRect KeptInside(const TRect& area, const TRect& rect) {
+    const int left = std::max(area.Left, std::min(rect.Left, area.Right - rect.Width()));
+    const int top = std::max(area.Top, std::min(rect.Top, area.Bottom - rect.Height()));
+    return TRect::FromSize(left, top, rect.Width(), rect.Height());
 }
 
 TRect FollowedMonitor(const TRect& covered, bool coveredPrimary) {

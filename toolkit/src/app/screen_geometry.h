@@ -19,6 +19,13 @@ TRect MonitorRectOf(const TRect& screenRect);
 TRect MonitorRectOf(const TForm& form);
 // The monitor the main form is on; the primary one while there is no main form.
 TRect MainFormMonitorRect();
+// What panels leave free of the monitor that MonitorRectOf gives for the rectangle, or of the main
+// form's monitor.
+TRect WorkAreaOf(const TRect& screenRect);
+TRect MainFormWorkArea();
+// The rectangle moved as little as it takes to lie inside the area (its top-left corner inside
+// where it is larger).
+TRect KeptInside(const TRect& area, const TRect& rect);
 
 // What a window that covered `covered` (desktop coordinates) covers once the monitors changed: the
 // same monitor where it is unchanged; the primary one where `covered` was the primary one (it changed

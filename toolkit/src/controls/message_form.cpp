@@ -62,9 +62,10 @@ MessageForm::MessageForm(const DialogRequest& request) : TForm(nullptr) {
     const int leastWidth = scaled(kLeastWidth);
     const int widest = std::min(scaled(kWidestText), monitor.Width() * 3 / 4) - 2 * margin - symbolWidth;
     const auto measure = [this](const std::string& text) { return MeasureText(Font(), text).Width; };
-    // However long the text, the box and its OK stay on the monitor.
+    // However long the text, the box and its OK stay where panels leave the monitor free.
+    const TRect workArea = MainFormWorkArea();
     const int lineHeight = TextHeightOf(Font()) + lineGap;
-    const int textRoom = monitor.Height() - 2 * margin - footerHeight + lineGap;
+    const int textRoom = workArea.Height() - 2 * margin - footerHeight + lineGap;
     const auto mostLines = static_cast<std::size_t>(std::max(1, textRoom / std::max(1, lineHeight)));
     int textWidth = 0;
     int textHeight = -lineGap;
@@ -105,7 +106,7 @@ MessageForm::MessageForm(const DialogRequest& request) : TForm(nullptr) {
     ok_->SetBounds((width - buttonWidth) / 2 - footer->Left(), (footerHeight - buttonHeight) / 2, buttonWidth,
                    buttonHeight);
 
-    const TRect bounds = CentredOn(monitor, width, height);
+    const TRect bounds = KeptInside(workArea, CentredOn(monitor, width, height));
     SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
 }
 

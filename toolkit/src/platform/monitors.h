@@ -13,8 +13,13 @@ namespace toolkit {
 struct DesktopMonitors {
     std::vector<TRect> bounds;
     std::size_t primary = 0;
+    // What panels leave of each monitor, as the window manager tells; where missing, all of it.
+    std::vector<TRect> workAreas{};
 
     const TRect& Primary() const { return bounds.at(primary); }
+    TRect WorkArea(std::size_t index) const {
+        return index < workAreas.size() ? workAreas[index].Intersection(bounds.at(index)) : bounds.at(index);
+    }
 };
 
 // What the video driver reports; SDL lists the primary output first. One 0 × 0 monitor when there is
