@@ -1,5 +1,6 @@
 #include "child_process.h"
 #include "game_session.h"
+#include "message_box.h"
 #include "picture.h"
 #include "pluffel_layout.h"
 #include "polling.h"
@@ -64,8 +65,11 @@ protected:
         } else {
             ASSERT_TRUE(x_->WaitForWindow("Dock", 10s)) << dock_->StderrText();
         }
-        game_ = std::make_unique<GameSession>(
-            GameSessionOptions{.start = StartScreen::dont_await, .desktop = server_->AsDesktop()});
+    }
+
+    void StartGame(const std::filesystem::path& executable = PluffelExecutable()) {
+        game_ = std::make_unique<GameSession>(GameSessionOptions{
+            .executable = executable, .start = StartScreen::dont_await, .desktop = server_->AsDesktop()});
     }
 
     std::string Diagnostics() const {
@@ -82,6 +86,7 @@ protected:
 };
 
 TEST_P(FullScreen, TheGameCoversThePanelAndTheWholeScreen) {
+    StartGame();
     const Size screen = GetParam().screen;
     const PluffelLayout layout{screen};
     const auto window = x_->WaitForWindow("Pluffel", 30s);
@@ -106,6 +111,21 @@ TEST_P(FullScreen, TheGameCoversThePanelAndTheWholeScreen) {
     const auto state = x_->AtomProperty(*window, "_NET_WM_STATE");
     EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN"), state.end())
         << "the window is not full screen to the window manager";
+}
+
+// A start-up error longer than the screen, with no game window to stand over the panel: where a
+// window manager keeps the panel's strip, the box and its OK keep out of it.
+TEST_P(FullScreen, ALongErrorBoxKeepsOffThePanel) {
+    StartGame(PLUFFEL_DAMAGED_LONG_NAME);
+    const auto box = WaitForMessageBox(*x_, "Anwendungsfehler", {}, 30s);
+    ASSERT_TRUE(box.has_value()) << "no \"Anwendungsfehler\" box; " << Diagnostics();
+    box->screen.WritePng(output_ / "error_box.png");
+    const Size screen = GetParam().screen;
+    const int free_height = GetParam().window_manager ? screen.height - kDockHeight : screen.height;
+    EXPECT_GE(box->rect.y, 0);
+    EXPECT_LE(box->rect.Bottom(), free_height) << "the box reaches into the panel, see " << output_;
+    ASSERT_TRUE(box->OkButton().has_value()) << box->text;
+    EXPECT_LE(box->OkButton()->y, free_height);
 }
 
 const PanelDesktop kDesktops[] = {

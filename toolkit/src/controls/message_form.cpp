@@ -24,6 +24,8 @@ constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 28;
 constexpr int kLeastWidth = 280;
 constexpr int kWidestText = 640;
+// A window manager's frame (title bar and borders) comes around the box, unknown before it is shown.
+constexpr int kFrameAllowance = 32;
 
 constexpr TColor kContent{255, 255, 255};
 constexpr TColor kFooter{240, 240, 240};
@@ -65,7 +67,7 @@ MessageForm::MessageForm(const DialogRequest& request) : TForm(nullptr) {
     // However long the text, the box and its OK stay where panels leave the monitor free.
     const TRect workArea = MainFormWorkArea();
     const int lineHeight = TextHeightOf(Font()) + lineGap;
-    const int textRoom = workArea.Height() - 2 * margin - footerHeight + lineGap;
+    const int textRoom = workArea.Height() - scaled(kFrameAllowance) - 2 * margin - footerHeight + lineGap;
     const auto mostLines = static_cast<std::size_t>(std::max(1, textRoom / std::max(1, lineHeight)));
     int textWidth = 0;
     int textHeight = -lineGap;
