@@ -31,6 +31,13 @@ std::filesystem::path PluffelExecutable() {
     return PLUFFEL_EXECUTABLE;
 }
 
+std::filesystem::path PluffelWithoutItsMusic(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "bin");
+    const auto alone = folder / "bin" / "pluffel";
+    std::filesystem::copy_file(PluffelExecutable(), alone);
+    return alone;
+}
+
 std::filesystem::path PluffelResourceDir() {
     return PLUFFEL_RESOURCE_DIR;
 }

@@ -22,6 +22,9 @@ namespace harness {
 // The game's executable: $PLUFFEL_EXECUTABLE when set, else the one this build made.
 std::filesystem::path PluffelExecutable();
 std::filesystem::path PluffelResourceDir();
+// A copy of the game's executable in `folder`/bin, where it finds no music: its start fails with the
+// "Anwendungsfehler" box.
+std::filesystem::path PluffelWithoutItsMusic(const std::filesystem::path& folder);
 const FacePictures& Faces();
 
 // Whether the session's constructor waits for the start screen.

@@ -29,9 +29,7 @@ MessageBox StartUpErrorBoxAt(int dpi) {
     if (dpi != 96)
         x.SetResources("Xft.dpi: " + std::to_string(dpi) + "\n");
     TemporaryDirectory folder;
-    std::filesystem::create_directories(folder.Path() / "bin");
-    const auto alone = folder.Path() / "bin" / "pluffel";
-    std::filesystem::copy_file(PluffelExecutable(), alone);
+    const auto alone = PluffelWithoutItsMusic(folder.Path());
     GameSession game(
         GameSessionOptions{.executable = alone,
                            .start = StartScreen::dont_await,

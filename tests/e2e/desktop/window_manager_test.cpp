@@ -194,9 +194,7 @@ TEST(StartUpErrorUnderOpenbox, TheBoxIsADialogAndItsOkEndsTheProgram) {
     XClient x(server.DisplayName());
     WindowManager openbox(WindowManagerOptions{.display = server.DisplayName(), .log_dir = output});
     TemporaryDirectory folder;
-    std::filesystem::create_directories(folder.Path() / "bin");
-    const auto alone = folder.Path() / "bin" / "pluffel";
-    std::filesystem::copy_file(PluffelExecutable(), alone);
+    const auto alone = PluffelWithoutItsMusic(folder.Path());
     GameSession game(
         GameSessionOptions{.executable = alone,
                            .start = StartScreen::dont_await,
