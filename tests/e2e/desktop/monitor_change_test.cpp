@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ using namespace std::chrono_literals;
 
 struct MonitorChange {
     std::string name;
-    bool window_manager = false;
+    std::optional<WindowManagerKind> window_manager;
     std::vector<Output> before;
     std::vector<Output> after;
     Rect covered; // where the game lies afterwards
@@ -45,8 +46,8 @@ protected:
             MultiOutputXServerOptions{.outputs = GetParam().before, .log_dir = output_});
         x_ = std::make_unique<XClient>(server_->DisplayName());
         if (GetParam().window_manager)
-            window_manager_ = std::make_unique<WindowManager>(
-                WindowManagerOptions{.display = server_->DisplayName(), .log_dir = output_});
+            window_manager_ = std::make_unique<WindowManager>(WindowManagerOptions{
+                .kind = *GetParam().window_manager, .display = server_->DisplayName(), .log_dir = output_});
         game_ = std::make_unique<GameSession>(
             GameSessionOptions{.start = StartScreen::dont_await, .desktop = server_->AsDesktop()});
     }
@@ -100,9 +101,20 @@ TEST_P(MonitorChanges, TheGameCoversItsMonitorAgain) {
 }
 
 const MonitorChange kChanges[] = {
-    {"ResolutionLowered", false, {{kLarge, true}}, {{kSmall, true}}, kSmall},
-    {"ResolutionLoweredUnderOpenbox", true, {{kLarge, true}}, {{kSmall, true}}, kSmall},
-    {"ItsMonitorSwitchedOff", false, {{kLarge, false}, {kRightOfLarge, true}}, {{kLarge, true}}, kLarge},
+    {"ResolutionLowered", std::nullopt, {{kLarge, true}}, {{kSmall, true}}, kSmall},
+    {"ResolutionLoweredUnderOpenbox", WindowManagerKind::openbox, {{kLarge, true}}, {{kSmall, true}}, kSmall},
+    {"ResolutionLoweredUnderXfwm4", WindowManagerKind::xfwm4, {{kLarge, true}}, {{kSmall, true}}, kSmall},
+    {"ResolutionLoweredUnderI3", WindowManagerKind::i3, {{kLarge, true}}, {{kSmall, true}}, kSmall},
+    {"ItsMonitorSwitchedOff",
+     std::nullopt,
+     {{kLarge, false}, {kRightOfLarge, true}},
+     {{kLarge, true}},
+     kLarge},
+    {"ItsMonitorSwitchedOffUnderOpenbox",
+     WindowManagerKind::openbox,
+     {{kLarge, false}, {kRightOfLarge, true}},
+     {{kLarge, true}},
+     kLarge},
 };
 
 INSTANTIATE_TEST_SUITE_P(Changes, MonitorChanges, testing::ValuesIn(kChanges),
