@@ -5,6 +5,7 @@
 #include "toolkit_fixture.h"
 
 #include <functional>
+#include <optional>
 
 using toolkit::TColor;
 using toolkit::TLabel;
@@ -66,6 +67,27 @@ TEST_F(PlainFormFixture, OnePaintPerPassAndNoneWithoutChange) {
     label->SetColor(kRed);
     toolkit::Application().ProcessMessages();
     EXPECT_EQ(toolkit::testing::PaintCount(*form), afterHiding) << "a hidden label changes nothing visible";
+}
+
+// What a press changes reaches the screen before the loop takes the next message, however many wait
+// behind the press.
+TEST_F(PlainFormFixture, APressIsPaintedBeforeTheNextMessageIsTaken) {
+    auto* label = Opaque(Add<TLabel>("label", 10, 10, 40, 20), kRed);
+    toolkit::Application().ProcessMessages();
+    label->OnMouseDown = [&](toolkit::TComponent*, toolkit::TMouseButton, toolkit::TShiftState, int, int) {
+        label->SetColor(kYellow);
+    };
+    std::optional<int> paintedAtRelease;
+    label->OnMouseUp = [&](toolkit::TComponent*, toolkit::TMouseButton, toolkit::TShiftState, int, int) {
+        paintedAtRelease = toolkit::testing::PaintCount(*form);
+    };
+    const int before = toolkit::testing::PaintCount(*form);
+    toolkit::testing::PostMousePress(*form, 20, 15);
+    toolkit::testing::PostMouseRelease(*form, 20, 15);
+    toolkit::Application().HandleMessage();
+    ASSERT_TRUE(paintedAtRelease.has_value()) << "the release was not handled in the same pass";
+    EXPECT_EQ(*paintedAtRelease, before + 1) << "the press's change was not painted before the release";
+    EXPECT_EQ(Pixel(20, 15), kYellow);
 }
 
 // One of each kind of control, all showing and none overlapping.

@@ -183,6 +183,10 @@ void TApplication::HandleMessage() {
                               : SDL_WaitEvent(&event) != 0;
     if (got) {
         Dispatch(event);
+        // What a press changed reaches the screen before the next message is taken: the pump of the
+        // window system and whatever waits behind the press come after the picture the player waits for.
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            PaintWindows();
         while (!terminated_ && SDL_PollEvent(&event))
             Dispatch(event);
     }

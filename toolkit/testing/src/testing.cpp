@@ -66,6 +66,11 @@ void ClickMouse(TForm& form, int x, int y, TMouseButton button) {
     ReleaseMouse(form, x, y, button);
 }
 
+void PostMousePress(TForm& form, int x, int y, TMouseButton button) {
+    SDL_Event event = ButtonEvent(form, SDL_MOUSEBUTTONDOWN, x, y, button, 1);
+    SDL_PushEvent(&event);
+}
+
 void PostMouseRelease(TForm& form, int x, int y, TMouseButton button) {
     SDL_Event event = ButtonEvent(form, SDL_MOUSEBUTTONUP, x, y, button, 1);
     SDL_PushEvent(&event);

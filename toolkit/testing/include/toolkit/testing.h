@@ -24,7 +24,9 @@ void PressMouse(TForm& form, int x, int y, TMouseButton button = TMouseButton::m
 void ReleaseMouse(TForm& form, int x, int y, TMouseButton button = TMouseButton::mbLeft);
 void ClickMouse(TForm& form, int x, int y, TMouseButton button = TMouseButton::mbLeft);
 void MoveMouse(TForm& form, int x, int y);
-// Only posts the release: the next pass of the loop handles it together with whatever else is due.
+// Only post the press or the release: the next pass of the loop handles it together with whatever else
+// is due.
+void PostMousePress(TForm& form, int x, int y, TMouseButton button = TMouseButton::mbLeft);
 void PostMouseRelease(TForm& form, int x, int y, TMouseButton button = TMouseButton::mbLeft);
 
 // What the form's window shows at a point, once painted.
