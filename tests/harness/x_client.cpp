@@ -295,13 +295,13 @@ void XClient::CountMapsOf(pid_t pid) {
 }
 
 int XClient::MapsCounted() {
-    CountQueuedMaps();
+    HandleQueuedEvents();
     return mapsCounted_;
 }
 
 bool XClient::WaitForMap(std::chrono::steady_clock::time_point deadline) {
     while (true) {
-        CountQueuedMaps();
+        HandleQueuedEvents();
         if (mapsCounted_ > 0)
             return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -313,11 +313,35 @@ bool XClient::WaitForMap(std::chrono::steady_clock::time_point deadline) {
     }
 }
 
-void XClient::CountQueuedMaps() {
+void XClient::WatchWindowManagerRequests() {
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+    watchingRequests_ = true;
+    requests_.clear();
+}
+
+std::vector<XClient::WindowManagerRequest> XClient::WindowManagerRequests() {
+    XSync(display_, False);
+    HandleQueuedEvents();
+    return requests_;
+}
+
+void XClient::HandleQueuedEvents() {
     const Window root = DefaultRootWindow(display_);
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
+        if (event.type == ClientMessage && watchingRequests_ && event.xclient.format == 32) {
+            WindowManagerRequest request{event.xclient.window, "", {}};
+            if (char* name = XGetAtomName(display_, event.xclient.message_type)) {
+                request.message = name;
+                XFree(name);
+            }
+            for (std::size_t i = 0; i < request.data.size(); ++i)
+                request.data[i] = event.xclient.data.l[i];
+            requests_.push_back(std::move(request));
+            continue;
+        }
         if (event.type != MapNotify || event.xmap.event != root || mapsOf_ <= 0)
             continue;
         const auto pid = CardinalProperty(event.xmap.window, "_NET_WM_PID");

@@ -4,6 +4,7 @@
 #include "picture.h"
 #include "polling.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -93,6 +94,17 @@ public:
 
     // From now on counts the map events of the top-level windows whose _NET_WM_PID is `pid`. Called
     // with 0 before a program starts, it listens without counting, so that no map slips by unheard.
+    // A request a program sent the window manager: a client message to the root about `window`.
+    struct WindowManagerRequest {
+        WindowId window = 0;
+        std::string message; // its type: "_NET_ACTIVE_WINDOW", "_NET_WM_STATE", ...
+        std::array<long, 5> data{};
+    };
+    // From now on keeps the requests programs send the window manager, as a window manager sees them.
+    void WatchWindowManagerRequests();
+    // Every request kept since the watch began.
+    std::vector<WindowManagerRequest> WindowManagerRequests();
+
     void CountMapsOf(pid_t pid);
     int MapsCounted();
     // False when the deadline passes before a map is counted.
@@ -126,11 +138,13 @@ public:
 
 private:
     unsigned Keycode(std::string_view keysym_name);
-    void CountQueuedMaps();
+    void HandleQueuedEvents();
 
     _XDisplay* display_ = nullptr;
     pid_t mapsOf_ = 0;
     int mapsCounted_ = 0;
+    bool watchingRequests_ = false;
+    std::vector<WindowManagerRequest> requests_;
 };
 
 } // namespace harness

@@ -83,6 +83,29 @@ TEST_P(ScoreBoxOn, TheBoxTakesTheKeyboardAndTheGameStaysFullScreen) {
     EXPECT_TRUE(KeyboardWith(game_.MainWindow())) << "the keyboard is with " << x_.KeyboardFocus();
 }
 
+// What the window managers with their focus-stealing rules (marco, muffin, mutter) ask of a request
+// for the focus: the program's own (source 1) with the time of the player's last action, never 0. The
+// box asks for none: the window manager gives it the focus as a dialog of the focused window.
+TEST_P(ScoreBoxOn, TheGameAsksForTheFocusAsEwmhSays) {
+    XClient watcher(server_.DisplayName());
+    watcher.WatchWindowManagerRequests();
+    const auto box = ScoreBox();
+    ASSERT_TRUE(box) << Diagnostics();
+    x_.PressKey("Return");
+    ASSERT_TRUE(x_.WaitUntilGone(box->window, 5s)) << "Return did not close the box";
+    ASSERT_TRUE(game_.StartScreenShown(5s)) << Diagnostics();
+    int forTheGame = 0;
+    for (const auto& request : watcher.WindowManagerRequests()) {
+        if (request.message != "_NET_ACTIVE_WINDOW")
+            continue;
+        EXPECT_NE(request.window, box->window) << "the box asked for the focus";
+        EXPECT_EQ(request.data[0], 1) << "source";
+        EXPECT_NE(request.data[1], 0) << "a request without the time of the player's last action";
+        forTheGame += request.window == game_.MainWindow() ? 1 : 0;
+    }
+    EXPECT_GE(forTheGame, 1) << "the game did not ask for the focus back after the box";
+}
+
 // The frame the window manager puts around the box is in the middle of the screen.
 TEST_P(ScoreBoxOn, TheBoxsFrameIsCentred) {
     const auto box = ScoreBox();
