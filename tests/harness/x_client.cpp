@@ -384,6 +384,11 @@ void XClient::RequestClose(WindowId window) {
     Sync();
 }
 
+void XClient::DestroyWindow(WindowId window) {
+    XDestroyWindow(display_, window);
+    Sync();
+}
+
 void XClient::SetResources(std::string_view resources) {
     XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(resources.data()),

@@ -88,6 +88,8 @@ public:
     void RequestActivate(WindowId window);
     // Asks the window manager to set or drop a state of the window (_NET_WM_STATE), as a pager does.
     void RequestState(WindowId window, std::string_view state, bool set);
+    // Destroys another client's window, as any X client may: that client's next request on it fails.
+    void DestroyWindow(WindowId window);
     // Asks the window manager to minimise the window, as its frame's minimise button does (ICCCM's
     // WM_CHANGE_STATE to IconicState).
     void RequestIconify(WindowId window);

@@ -3,7 +3,9 @@
 #include "controls/message_form.h"
 #include "controls/text_wrapping.h"
 #include "platform/monitors.h"
+#include "platform/sdl/sdl_window.h"
 #include "toolkit/button.h"
+#include "toolkit/fake_platform.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/panel.h"
@@ -159,7 +161,7 @@ toolkit::TPoint Centre(const toolkit::TControl& control) {
 }
 
 std::uint32_t WindowIdOf(toolkit::TForm& form) {
-    return SDL_GetWindowID(toolkit::FormWindow::Of(form).Native());
+    return toolkit::SdlWindowIdOf(toolkit::FormWindow::Of(form).Native());
 }
 
 // What the player does once the box is up, posted from a timer that fires inside the box's loop. A
@@ -425,11 +427,8 @@ std::ostream& operator<<(std::ostream& out, const PanelCase& c) {
 
 class BoxBesideAPanelTest : public ::testing::TestWithParam<PanelCase> {
 public:
-    void SetUp() override {
-        toolkit::SetMonitorsForTesting(
-            toolkit::DesktopMonitors{{{0, 0, 800, 600}}, 0, {GetParam().workArea}});
-    }
-    void TearDown() override { toolkit::SetMonitorsForTesting(std::nullopt); }
+    toolkit::testing::PlatformScope platform{
+        toolkit::DesktopMonitors{{{0, 0, 800, 600}}, 0, {GetParam().workArea}}};
 };
 
 TEST_P(BoxBesideAPanelTest, StaysInWhatThePanelLeaves) {

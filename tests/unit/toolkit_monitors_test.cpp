@@ -3,6 +3,7 @@
 #include "controls/form_window.h"
 #include "controls/message_form.h"
 #include "platform/monitors.h"
+#include "toolkit/fake_platform.h"
 #include "toolkit/image.h"
 #include "toolkit/panel.h"
 #include "toolkit/screen.h"
@@ -10,9 +11,9 @@
 #include "toolkit/testing.h"
 #include "toolkit_fixture_printers.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -39,17 +40,18 @@ const MonitorCase kLayouts[] = {
      {{TRect::FromSize(-1600, -900, 1600, 900), TRect::FromSize(0, 0, 1280, 1024)}, 0}},
 };
 
-// Puts a layout of monitors in place of the dummy driver's one screen while the test runs.
+// Puts a platform with a layout of monitors in place of the dummy driver's one screen while the test runs.
 class MonitorTest : public ::testing::TestWithParam<MonitorCase> {
 public:
-    void SetUp() override { toolkit::SetMonitorsForTesting(GetParam().desktop); }
+    void SetUp() override { platform.emplace(GetParam().desktop); }
     void TearDown() override {
         form.reset();
-        toolkit::SetMonitorsForTesting(std::nullopt);
+        platform.reset();
     }
 
     const TRect& Primary() const { return GetParam().desktop.bounds.at(GetParam().desktop.primary); }
 
+    std::optional<toolkit::testing::PlatformScope> platform;
     std::unique_ptr<TForm1> form;
 };
 
@@ -60,7 +62,7 @@ TEST_P(MonitorTest, TheGameCoversThePrimaryMonitorWithItsPanelInTheMiddle) {
 
     EXPECT_EQ(toolkit::Screen().Width(), Primary().Width());
     EXPECT_EQ(toolkit::Screen().Height(), Primary().Height());
-    EXPECT_EQ(toolkit::FormWindow::Of(*form).NativeBounds(), Primary());
+    EXPECT_EQ(toolkit::testing::NativeBounds(*form), Primary());
     EXPECT_EQ(form->BoundsRect(), TRect::FromSize(0, 0, Primary().Width(), Primary().Height()));
     EXPECT_EQ(form->panGame->Left(), (Primary().Width() - form->panGame->Width()) / 2);
     EXPECT_EQ(form->panGame->Top(), (Primary().Height() - form->panGame->Height()) / 2);
@@ -77,7 +79,7 @@ TEST_P(MonitorTest, AFormIsOnTheMonitorThatHoldsItsCentre) {
         EXPECT_EQ(toolkit::MonitorRectOf(plain), screenMonitor);
         plain.Show();
         toolkit::Application().ProcessMessages();
-        EXPECT_EQ(toolkit::FormWindow::Of(plain).NativeBounds(),
+        EXPECT_EQ(toolkit::testing::NativeBounds(plain),
                   TRect::FromSize(monitor.Left - 50, monitor.Top - 40, 300, 200));
         EXPECT_EQ(toolkit::MonitorRectOf(plain), screenMonitor);
     }
@@ -101,7 +103,7 @@ TEST_P(MonitorTest, ABoxWithoutAGameWindowIsCentredOnThePrimaryMonitor) {
     toolkit::MessageForm box(
         {"Pluffel", "Spielende, Du hast 0 Punkte.", toolkit::TMsgDlgType::mtInformation});
     box.Show();
-    const TRect bounds = toolkit::FormWindow::Of(box).NativeBounds();
+    const TRect bounds = toolkit::testing::NativeBounds(box);
     EXPECT_EQ(bounds.Left - Primary().Left, (Primary().Width() - bounds.Width()) / 2);
     EXPECT_EQ(bounds.Top - Primary().Top, (Primary().Height() - bounds.Height()) / 2);
 }
@@ -144,12 +146,13 @@ const MonitorChange kChanges[] = {
 
 class MonitorChangeTest : public ::testing::TestWithParam<MonitorChange> {
 public:
-    void SetUp() override { toolkit::SetMonitorsForTesting(GetParam().before); }
+    void SetUp() override { platform.emplace(GetParam().before); }
     void TearDown() override {
         form.reset();
-        toolkit::SetMonitorsForTesting(std::nullopt);
+        platform.reset();
     }
 
+    std::optional<toolkit::testing::PlatformScope> platform;
     std::unique_ptr<TForm1> form;
 };
 
@@ -160,19 +163,16 @@ TEST_P(MonitorChangeTest, TheGameCoversItsMonitorAgain) {
     form->Show();
     toolkit::Application().ProcessMessages();
     const TRect before = GetParam().before.Primary();
-    ASSERT_EQ(toolkit::FormWindow::Of(*form).NativeBounds(), before);
+    ASSERT_EQ(toolkit::testing::NativeBounds(*form), before);
     // Where a larger screen put them: bottom right.
     form->Target->SetBounds(before.Width() - 70, before.Height() - 60, 63, 58);
     form->Ball->SetBounds(before.Width() - 30, before.Height() - 30, 29, 29);
 
-    toolkit::SetMonitorsForTesting(GetParam().after);
-    SDL_Event changed{};
-    changed.type = SDL_DISPLAYEVENT;
-    ASSERT_EQ(SDL_PushEvent(&changed), 1);
+    platform->platform().ChangeMonitors(GetParam().after);
     toolkit::Application().ProcessMessages();
 
     const TRect& covered = GetParam().covered;
-    EXPECT_EQ(toolkit::FormWindow::Of(*form).NativeBounds(), covered);
+    EXPECT_EQ(toolkit::testing::NativeBounds(*form), covered);
     const TRect primary = GetParam().after.Primary();
     EXPECT_EQ(form->BoundsRect(), covered.Offset(-primary.Left, -primary.Top));
     ASSERT_EQ(form->ClientWidth(), covered.Width());

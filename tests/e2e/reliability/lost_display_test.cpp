@@ -43,6 +43,23 @@ TEST_P(LostDisplayEnd, EndsByItselfWithAnExitCode) {
     EXPECT_NE(status->code, 0) << "losing the display is no ordinary end";
 }
 
+// An X error (here: the game's window destroyed by another client while the game paints into it) ends
+// the game as a lost display does, not through Xlib's default handler, which exits from inside Xlib.
+TEST(XErrorEnd, EndsAsALostDisplayDoes) {
+    GameSession game(GameSessionOptions{});
+    game.PressNewGame();
+    game.X().DestroyWindow(game.MainWindow());
+    const auto status = game.Program().WaitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "the program still runs 10 s after its window was destroyed; "
+                                    << game.Diagnostics();
+    EXPECT_TRUE(status->exited) << "ended by " << status->Describe() << "; " << game.Diagnostics();
+    EXPECT_EQ(status->code, 1) << game.Diagnostics();
+    const std::string errors = game.Program().StderrText();
+    EXPECT_NE(errors.find("pluffel: Die Verbindung zum Bildschirm ist abgebrochen.\n"), std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("X Error"), std::string::npos) << errors;
+}
+
 const LostDisplay kMoments[] = {
     {"OnTheStartScreen", Moment::start_screen},
     {"DuringAGame", Moment::game},

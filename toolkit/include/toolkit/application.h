@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-union SDL_Event;
-
 namespace toolkit {
 
 class ApplicationState;
+struct PlatformEvent;
 
 // The application object: one per process, reached through Application(). It owns the forms and
 // runs the one message loop, which sleeps until the next event or timer deadline.
@@ -68,7 +67,7 @@ private:
     friend class ApplicationState;
 
     void AdoptForm(std::unique_ptr<TForm> form);
-    void Dispatch(const SDL_Event& event);
+    void Dispatch(const PlatformEvent& event);
     void FireTimers();
     void PaintWindows();
 

@@ -3,23 +3,23 @@
 #include <cstdint>
 #include <functional>
 
-union SDL_Event;
-
 namespace toolkit {
 
 class FontCache;
+class NativeWindow;
+class Platform;
 class TimerQueue;
+struct PlatformEvent;
 
-// A window of the toolkit's own that takes the SDL events addressed to it.
+// A window of the toolkit's own that takes the events addressed to its native window, and those of
+// no window that every window hears (the monitors changed).
 class WindowEventTarget {
 public:
     virtual ~WindowEventTarget() = default;
-    virtual void HandleEvent(const SDL_Event& event) = 0;
+    virtual void HandleEvent(const PlatformEvent& event) = 0;
     virtual void PaintIfDirty() = 0;
     // Raises the window and asks for the keyboard focus, brought back from where it was hidden.
     virtual void Activate() = 0;
-    // The desktop's monitors changed: a window that covers one covers it again.
-    virtual void MonitorsChanged() = 0;
 };
 
 namespace detail {
@@ -27,8 +27,11 @@ namespace detail {
 FontCache& Fonts();
 TimerQueue& Timers();
 
-void RegisterWindow(std::uint32_t windowId, WindowEventTarget* target);
-void UnregisterWindow(std::uint32_t windowId);
+// The platform the application opened; throws EDisplayError before Initialize.
+Platform& ThePlatform();
+
+void RegisterWindow(const NativeWindow* window, WindowEventTarget* target);
+void UnregisterWindow(const NativeWindow* window);
 // While a modal box runs, input addressed to any other window is dropped.
 WindowEventTarget* SetModalTarget(WindowEventTarget* target);
 

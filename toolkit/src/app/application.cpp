@@ -5,18 +5,12 @@
 #include "app/program_name.h"
 #include "app/scope_guard.h"
 #include "controls/form_window.h"
-#include "platform/compose_table.h"
-#include "platform/display_loss.h"
-#include "platform/display_presence.h"
-#include "platform/late_wakeups.h"
-#include "platform/monitor_changes.h"
-#include "platform/picture_path.h"
+#include "platform/platform.h"
 #include "toolkit/sysutils.h"
 
-#include <SDL.h>
 #include <SDL_ttf.h>
+#include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -24,38 +18,16 @@ namespace toolkit {
 
 namespace {
 
-std::optional<std::uint32_t> WindowIdOf(const SDL_Event& event) {
-    switch (event.type) {
-    case SDL_WINDOWEVENT:
-        return event.window.windowID;
-    case SDL_MOUSEMOTION:
-        return event.motion.windowID;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        return event.button.windowID;
-    case SDL_MOUSEWHEEL:
-        return event.wheel.windowID;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        return event.key.windowID;
-    case SDL_TEXTINPUT:
-        return event.text.windowID;
-    default:
-        return std::nullopt;
-    }
-}
-
-bool IsInput(const SDL_Event& event) {
-    return event.type != SDL_WINDOWEVENT;
-}
-
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
-                      std::chrono::steady_clock::time_point now) {
+std::chrono::milliseconds MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
+                                            std::chrono::steady_clock::time_point now) {
     if (deadline <= now)
-        return 0;
+        return std::chrono::milliseconds{0};
     // Rounded up: waking early would only spin until the deadline.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-    return wait > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(wait);
+    return std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+}
+
+bool StillOpen(const std::vector<RegisteredWindow>& windows, const RegisteredWindow& window) {
+    return std::ranges::find(windows, window) != windows.end();
 }
 
 } // namespace
@@ -67,56 +39,19 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-    if (state_->videoStarted)
+    if (state_->platform)
         return;
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    // Our windows are either full screen or boxes of our own: without libdecor's plugins its
-    // decorations would only be two lines on standard error.
-    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
-    // The score box takes the focus from the full-screen window; it must not minimise for that.
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-    const bool driverRequested = requested && *requested;
-    const std::string drivers = driverRequested ? requested : ConfiguredVideoDrivers();
-    if (!driverRequested) {
-        if (drivers.empty())
-            throw EDisplayError("Es ist kein Bildschirm eingerichtet: DISPLAY oder WAYLAND_DISPLAY (mit "
-                                "XDG_RUNTIME_DIR) muss gesetzt sein");
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    }
-    // Before SDL's video starts: SDL keeps the error handler it finds and puts it back before it closes
-    // its connections, which is when a late wake-up error arrives.
-    IgnoreWakeupsOfClosedWindows();
-    if (drivers.rfind("x11", 0) == 0)
-        SkipComposeTable();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw EDisplayError(
-            std::string("Der Bildschirm kann nicht geöffnet werden (DISPLAY oder WAYLAND_DISPLAY prüfen): ") +
-            SDL_GetError());
-    state_->videoStarted = true;
+    state_->platform = OpenPlatform(ModuleName());
     SetLoopWakeable(true);
-    // Without a reachable display SDL falls back to drawing off screen, where no player would see us.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (!driverRequested && (driver == "offscreen" || driver == "dummy")) {
-        Shutdown();
-        throw EDisplayError(
-            "Der Bildschirm kann nicht geöffnet werden (DISPLAY oder WAYLAND_DISPLAY prüfen)");
-    }
-    if (driver == "x11")
-        EndWhenTheDisplayIsLost(ModuleName());
-    ChoosePicturePath(driver);
     if (TTF_Init() != 0)
         throw Exception(std::string("Die Schriften können nicht geladen werden: ") + TTF_GetError());
     state_->fontsStarted = true;
-    state_->noticeEventType = SDL_RegisterEvents(1);
     if (!state_->dialogs)
         state_->dialogs = MakeWindowDialogPresenter();
 }
 
 bool TApplication::Initialized() const {
-    return state_->videoStarted;
+    return state_->platform != nullptr;
 }
 
 void TApplication::Shutdown() {
@@ -126,18 +61,16 @@ void TApplication::Shutdown() {
     if (state_->fontsStarted)
         TTF_Quit();
     state_->fontsStarted = false;
-    if (state_->videoStarted) {
+    if (state_->platform)
         SetLoopWakeable(false);
-        SDL_Quit();
-    }
-    state_->videoStarted = false;
+    state_->platform.reset();
     // A program started again runs its loop afresh.
     terminated_ = false;
 }
 
 void TApplication::SetTitle(std::string title) {
     title_ = std::move(title);
-    SDL_SetHint(SDL_HINT_APP_NAME, title_.c_str());
+    NameTheProgram(title_);
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
@@ -164,11 +97,11 @@ void TApplication::Terminate() {
 // An error while a window paints is an error in an event like any other: it gets the box, and the
 // other windows still paint.
 void TApplication::PaintWindows() {
-    for (const auto& [id, window] : std::map(state_->windows)) {
-        if (!state_->windows.contains(id))
+    for (const auto& window : std::vector(state_->windows)) {
+        if (!StillOpen(state_->windows, window))
             continue;
         try {
-            window->PaintIfDirty();
+            window.target->PaintIfDirty();
         } catch (const std::exception& error) {
             ShowException(error);
         }
@@ -177,26 +110,33 @@ void TApplication::PaintWindows() {
 
 void TApplication::HandleMessage() {
     PaintWindows();
+    if (!state_->platform) {
+        FireTimers();
+        return;
+    }
     const auto deadline = state_->timers.NextDeadline();
-    SDL_Event event;
-    const bool got = deadline ? SDL_WaitEventTimeout(&event, MillisecondsUntil(*deadline, Now())) != 0
-                              : SDL_WaitEvent(&event) != 0;
-    if (got) {
-        Dispatch(event);
+    const auto timeout = deadline ? std::optional(MillisecondsUntil(*deadline, Now())) : std::nullopt;
+    if (auto event = state_->platform->WaitEvent(timeout)) {
+        Dispatch(*event);
         // What a press changed reaches the screen before the next message is taken: the pump of the
         // window system and whatever waits behind the press come after the picture the player waits for.
-        if (event.type == SDL_MOUSEBUTTONDOWN)
+        if (const auto* button = std::get_if<platform_event::MouseButton>(&event->what);
+            button && button->pressed)
             PaintWindows();
-        while (!terminated_ && SDL_PollEvent(&event))
-            Dispatch(event);
+        while (!terminated_) {
+            auto next = state_->platform->WaitEvent(std::chrono::milliseconds{0});
+            if (!next)
+                break;
+            Dispatch(*next);
+        }
     }
     FireTimers();
 }
 
 void TApplication::ProcessMessages() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        Dispatch(event);
+    if (state_->platform)
+        while (auto event = state_->platform->WaitEvent(std::chrono::milliseconds{0}))
+            Dispatch(*event);
     FireTimers();
     PaintWindows();
 }
@@ -212,47 +152,41 @@ void TApplication::FireTimers() {
     }
 }
 
-void TApplication::Dispatch(const SDL_Event& event) {
+void TApplication::Dispatch(const PlatformEvent& event) {
     try {
-        if (event.type == SDL_QUIT) {
+        if (std::holds_alternative<platform_event::Quit>(event.what)) {
             if (TForm* main = MainForm())
                 main->Close();
             else
                 Terminate();
             return;
         }
-        if (state_->noticeEventType != 0 && event.type == state_->noticeEventType) {
-            const auto receiver =
-                state_->noticeReceivers.find(static_cast<std::uint32_t>(event.user.windowID));
+        if (const auto* notice = std::get_if<platform_event::Notice>(&event.what)) {
+            const auto receiver = state_->noticeReceivers.find(notice->receiver);
             if (receiver != state_->noticeReceivers.end()) {
                 const auto handler = receiver->second;
-                handler(event.user.code);
+                handler(notice->code);
             }
             return;
         }
-        if (MonitorsChangedBy(event)) {
-            // A window may go while another follows its monitor.
-            std::vector<std::uint32_t> ids;
-            for (const auto& [id, window] : state_->windows)
-                ids.push_back(id);
-            for (const std::uint32_t id : ids)
-                if (const auto window = state_->windows.find(id); window != state_->windows.end())
-                    window->second->MonitorsChanged();
+        // The others of no window (the monitors changed) concern every window.
+        if (!event.window) {
+            for (const auto& window : std::vector(state_->windows))
+                if (StillOpen(state_->windows, window))
+                    window.target->HandleEvent(event);
             return;
         }
-        const auto windowId = WindowIdOf(event);
-        if (!windowId)
-            return;
-        const auto target = state_->windows.find(*windowId);
+        const auto target = std::ranges::find(state_->windows, event.window, &RegisteredWindow::native);
         if (target == state_->windows.end())
             return;
-        if (state_->modal && target->second != state_->modal && IsInput(event)) {
+        if (state_->modal && target->target != state_->modal && event.IsInput()) {
             // A box that was minimised would otherwise leave a game that ignores every press.
-            if (event.type == SDL_MOUSEBUTTONDOWN)
+            const auto* button = std::get_if<platform_event::MouseButton>(&event.what);
+            if (button && button->pressed)
                 state_->modal->Activate();
             return;
         }
-        target->second->HandleEvent(event);
+        target->target->HandleEvent(event);
     } catch (const std::exception& error) {
         ShowException(error);
     }
@@ -261,7 +195,7 @@ void TApplication::Dispatch(const SDL_Event& event) {
 void TApplication::ShowException(const std::exception& error) {
     const std::string text = WithFullStop(error.what());
     // A program that is ending shows no more boxes.
-    if (state_->showingException || !state_->videoStarted || terminated_) {
+    if (state_->showingException || !state_->platform || terminated_) {
         std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
         return;
     }
@@ -278,7 +212,7 @@ void TApplication::ShowException(const std::exception& error) {
 // Every form with a window, not only those the application created: a form built on its own takes
 // the mouse just the same.
 void TApplication::CancelMouseCapture() {
-    for (const auto& [id, window] : state_->windows)
+    for (const auto& [native, window] : state_->windows)
         if (auto* formWindow = dynamic_cast<FormWindow*>(window))
             formWindow->Mouse().CancelCapture();
 }
@@ -321,18 +255,27 @@ TimerQueue& Timers() {
     return ApplicationState::Current().timers;
 }
 
-void RegisterWindow(std::uint32_t windowId, WindowEventTarget* target) {
-    ApplicationState::Current().windows[windowId] = target;
+Platform& ThePlatform() {
+    auto& platform = ApplicationState::Current().platform;
+    if (!platform)
+        throw EDisplayError("Der Bildschirm ist nicht geöffnet");
+    return *platform;
 }
 
-void UnregisterWindow(std::uint32_t windowId) {
+void RegisterWindow(const NativeWindow* window, WindowEventTarget* target) {
+    auto& windows = ApplicationState::Current().windows;
+    std::erase_if(windows, [window](const RegisteredWindow& entry) { return entry.native == window; });
+    windows.push_back({window, target});
+}
+
+void UnregisterWindow(const NativeWindow* window) {
     auto& state = ApplicationState::Current();
-    const auto found = state.windows.find(windowId);
+    const auto found = std::ranges::find(state.windows, window, &RegisteredWindow::native);
     if (found == state.windows.end())
         return;
-    if (state.modal == found->second)
+    if (state.modal == found->target)
         state.modal = nullptr;
-    if (state.activated == found->second)
+    if (state.activated == found->target)
         state.activated = nullptr;
     state.windows.erase(found);
 }
@@ -353,14 +296,8 @@ void UnregisterNoticeReceiver(std::uint32_t id) {
 }
 
 bool PostNotice(std::uint32_t receiverId, int code) {
-    const std::uint32_t type = ApplicationState::Current().noticeEventType;
-    if (type == 0)
-        return false;
-    SDL_Event event{};
-    event.type = type;
-    event.user.windowID = receiverId;
-    event.user.code = code;
-    return SDL_PushEvent(&event) == 1;
+    const auto& platform = ApplicationState::Current().platform;
+    return platform && platform->PostNotice(receiverId, code);
 }
 
 } // namespace detail

@@ -3,6 +3,7 @@
 #include "app/app_internals.h"
 #include "app/timer_queue.h"
 #include "paint/font_cache.h"
+#include "platform/platform.h"
 #include "toolkit/application.h"
 
 #include <cstdint>
@@ -12,6 +13,13 @@
 
 namespace toolkit {
 
+// A native window and the toolkit's window that takes its events.
+struct RegisteredWindow {
+    const NativeWindow* native = nullptr;
+    WindowEventTarget* target = nullptr;
+    friend bool operator==(const RegisteredWindow&, const RegisteredWindow&) = default;
+};
+
 // The application object's own state, out of the program's sight; the toolkit's parts reach it here.
 class ApplicationState {
 public:
@@ -19,7 +27,9 @@ public:
 
     FontCache fonts;
     TimerQueue timers;
-    std::map<std::uint32_t, WindowEventTarget*> windows;
+    std::unique_ptr<Platform> platform;
+    // In the order the windows were made, which is the order they paint in.
+    std::vector<RegisteredWindow> windows;
     WindowEventTarget* modal = nullptr;
     // The window the toolkit last raised and gave the focus to.
     const WindowEventTarget* activated = nullptr;
@@ -28,8 +38,6 @@ public:
     std::vector<std::unique_ptr<TForm>> forms;
     std::map<std::uint32_t, detail::NoticeReceiver> noticeReceivers;
     std::uint32_t nextNoticeReceiver = 1;
-    std::uint32_t noticeEventType = 0;
-    bool videoStarted = false;
     bool fontsStarted = false;
     bool showingException = false;
 };

@@ -1,7 +1,7 @@
 #include "toolkit/screen.h"
 
+#include "app/application_state.h"
 #include "app/screen_geometry.h"
-#include "platform/logical_resolution.h"
 
 namespace toolkit {
 
@@ -15,7 +15,8 @@ int TScreen::Height() const {
 
 int TScreen::PixelsPerInch() const {
     if (pixelsPerInch_ <= 0) {
-        const int reported = LogicalResolution();
+        const auto& platform = ApplicationState::Current().platform;
+        const int reported = platform ? platform->LogicalResolution() : 0;
         pixelsPerInch_ = reported > 0 ? reported : 96;
     }
     return pixelsPerInch_;

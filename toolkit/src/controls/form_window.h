@@ -1,18 +1,13 @@
 #pragma once
 
 #include "app/app_internals.h"
+#include "controls/dirty_region.h"
 #include "controls/mouse_router.h"
-#include "paint/window_picture.h"
-#include "toolkit/color.h"
+#include "platform/platform.h"
 #include "toolkit/form.h"
 #include "toolkit/geometry.h"
 
-#include <cstdint>
 #include <memory>
-#include <optional>
-#include <vector>
-
-struct SDL_Window;
 
 namespace toolkit {
 
@@ -20,7 +15,7 @@ class TControl;
 class TForm;
 
 // The native window behind a form: it paints what was invalidated, once per pass of the loop, and
-// turns the window system's events into the form's mouse and size changes.
+// turns the platform's events into the form's mouse, key and size changes.
 class FormWindow : public WindowEventTarget {
 public:
     explicit FormWindow(TForm& form);
@@ -34,41 +29,36 @@ public:
     void Create();
     void Destroy();
     bool Exists() const { return window_ != nullptr; }
-    SDL_Window* Native() const { return window_; }
+    NativeWindow* Native() const { return window_.get(); }
     void ApplyBounds(const TRect& screenBounds);
-    // Where the window lies on the desktop, in the window system's coordinates; empty without a window.
-    TRect NativeBounds() const;
     // Raises the window and asks for the keyboard focus, brought back where it was minimised.
     void Activate() override;
-    void MonitorsChanged() override;
 
     void Invalidate(const TRect& clientRect);
-    bool Dirty() const { return !dirty_.empty(); }
+    bool Dirty() const { return !dirty_.Empty(); }
     void PaintIfDirty() override;
-    void HandleEvent(const SDL_Event& event) override;
+    void HandleEvent(const PlatformEvent& event) override;
 
     MouseRouter& Mouse() { return mouse_; }
 
-    // What the window shows at a point of the client area, once painted.
-    std::optional<TColor> PixelAt(TPoint point) const;
     // How many passes have painted something: a window that nothing changed in is not painted.
     int PaintCount() const { return paintCount_; }
 
 private:
-    void HandleWindowEvent(const SDL_Event& event);
+    // The desktop's monitors changed: a window that covers one covers it again.
+    void FollowMonitor();
     void KeepCoveringMonitor();
+    void TakeNativeBounds();
     void FollowNativeBounds(int left, int top, int width, int height);
-    void FollowNativeBounds(const TRect& desktopBounds);
     TRect ClientBounds() const;
 
     TForm& form_;
-    SDL_Window* window_ = nullptr;
-    std::unique_ptr<WindowPicture> picture_;
-    std::uint32_t id_ = 0;
-    std::vector<TRect> dirty_;
+    std::unique_ptr<NativeWindow> window_;
+    DirtyRegion dirty_;
     MouseRouter mouse_;
     bool followingNativeSize_ = false;
-    // The monitor a window that covers one lies over, in desktop coordinates; empty for other windows.
+    // The monitor a window that covers one lies over, in desktop coordinates, where the toolkit keeps
+    // it there; empty for other windows.
     TRect coveredMonitor_;
     bool coversPrimary_ = false;
     int paintCount_ = 0;

@@ -3,7 +3,6 @@
 #include "toolkit/resources.h"
 #include "toolkit/sysutils.h"
 
-#include <SDL.h>
 #include <cstdint>
 #include <string>
 
@@ -76,22 +75,11 @@ IconImage ReadIcon(std::span<const std::byte> ico) {
     return DecodeEntry(ico, best);
 }
 
-SDL_Surface* LoadProgramIcon() {
-    for (const Resource& resource : LinkedResources()) {
-        if (resource.name != "MAINICON")
-            continue;
-        const IconImage icon = ReadIcon(resource.data);
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, icon.size, icon.size, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!surface)
-            throw Exception(std::string("Kein Speicher für das Programmsymbol: ") + SDL_GetError());
-        for (int y = 0; y < icon.size; ++y)
-            SDL_memcpy(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                       icon.argb.data() + static_cast<std::ptrdiff_t>(y) * icon.size,
-                       static_cast<std::size_t>(icon.size) * 4);
-        return surface;
-    }
-    return nullptr;
+std::optional<IconImage> ProgramIcon() {
+    for (const Resource& resource : LinkedResources())
+        if (resource.name == "MAINICON")
+            return ReadIcon(resource.data);
+    return std::nullopt;
 }
 
 } // namespace toolkit

@@ -2,10 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
-
-struct SDL_Surface;
 
 namespace toolkit {
 
@@ -17,7 +16,7 @@ struct IconImage {
 // The 32 x 32 image of an ICO file, or its largest one. Throws EInvalidGraphic when it is damaged.
 IconImage ReadIcon(std::span<const std::byte> ico);
 
-// The program icon from the resource "MAINICON", or nullptr when the program has none.
-SDL_Surface* LoadProgramIcon();
+// The program icon from the resource "MAINICON", or nothing when the program has none.
+std::optional<IconImage> ProgramIcon();
 
 } // namespace toolkit

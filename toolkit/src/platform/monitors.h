@@ -3,7 +3,6 @@
 #include "toolkit/geometry.h"
 
 #include <cstddef>
-#include <optional>
 #include <vector>
 
 namespace toolkit {
@@ -22,16 +21,7 @@ struct DesktopMonitors {
     }
 };
 
-// What the video driver reports; SDL lists the primary output first. One 0 × 0 monitor when there is
-// no video driver, so callers need not check.
+// What the platform reports; one 0 × 0 monitor before the platform is open, so callers need not check.
 DesktopMonitors Monitors();
-
-// What the window system reports once a watch keeps it current (monitor_changes.h), in place of the
-// video driver's list; nullopt: the driver's again.
-void SetWatchedMonitors(std::optional<DesktopMonitors> monitors);
-
-// Replaces what the video driver reports until called with nullopt, so that placement on several
-// monitors can be tried where the driver has one.
-void SetMonitorsForTesting(std::optional<DesktopMonitors> monitors);
 
 } // namespace toolkit

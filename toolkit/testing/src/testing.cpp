@@ -1,7 +1,9 @@
 #include "toolkit/testing.h"
 
 #include "controls/form_window.h"
+#include "platform/sdl/sdl_window.h"
 #include "toolkit/form.h"
+#include "toolkit/sysutils.h"
 
 #include <SDL.h>
 
@@ -26,7 +28,7 @@ Uint8 SdlButton(TMouseButton button) {
 }
 
 Uint32 WindowId(TForm& form) {
-    return FormWindow::Of(form).Exists() ? SDL_GetWindowID(FormWindow::Of(form).Native()) : 0;
+    return SdlWindowIdOf(FormWindow::Of(form).Native());
 }
 
 void PostAndHandle(SDL_Event& event) {
@@ -87,7 +89,23 @@ void MoveMouse(TForm& form, int x, int y) {
 
 std::optional<TColor> PixelAt(TForm& form, int x, int y) {
     Application().ProcessMessages();
-    return FormWindow::Of(form).PixelAt({x, y});
+    NativeWindow* window = FormWindow::Of(form).Native();
+    if (!window)
+        return std::nullopt;
+    PixelBuffer pixels;
+    try {
+        pixels = window->Picture();
+    } catch (const EDisplayError&) {
+        return std::nullopt;
+    }
+    if (!TRect::FromSize(0, 0, pixels.width, pixels.height).Contains({x, y}))
+        return std::nullopt;
+    return pixels.At(x, y);
+}
+
+TRect NativeBounds(const TForm& form) {
+    const NativeWindow* window = FormWindow::Of(form).Native();
+    return window ? window->Bounds() : TRect{};
 }
 
 int PaintCount(TForm& form) {

@@ -4,6 +4,7 @@
 #include "toolkit/color.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/events.h"
+#include "toolkit/geometry.h"
 
 #include <chrono>
 #include <functional>
@@ -31,6 +32,8 @@ void PostMouseRelease(TForm& form, int x, int y, TMouseButton button = TMouseBut
 
 // What the form's window shows at a point, once painted.
 std::optional<TColor> PixelAt(TForm& form, int x, int y);
+// Where the form's window lies on the desktop, in the window system's coordinates; empty without one.
+TRect NativeBounds(const TForm& form);
 // How many passes of the loop have painted the form.
 int PaintCount(TForm& form);
 

@@ -1,7 +1,0 @@
-#include "late_wakeups.h"
-
-namespace toolkit {
-
-void IgnoreWakeupsOfClosedWindows() {}
-
-} // namespace toolkit
