@@ -41,6 +41,8 @@ using NoticeReceiver = std::function<void(int code)>;
 std::uint32_t RegisterNoticeReceiver(NoticeReceiver receiver);
 void UnregisterNoticeReceiver(std::uint32_t id);
 bool PostNotice(std::uint32_t receiverId, int code);
+// Safe from any thread while the platform is open: the loop ends as the close button ends it.
+void PostQuit();
 
 } // namespace detail
 } // namespace toolkit

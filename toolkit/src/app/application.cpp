@@ -295,6 +295,11 @@ void UnregisterNoticeReceiver(std::uint32_t id) {
     ApplicationState::Current().noticeReceivers.erase(id);
 }
 
+void PostQuit() {
+    if (const auto& platform = ApplicationState::Current().platform)
+        platform->PostQuit();
+}
+
 bool PostNotice(std::uint32_t receiverId, int code) {
     const auto& platform = ApplicationState::Current().platform;
     return platform && platform->PostNotice(receiverId, code);

@@ -1,5 +1,7 @@
 #include "app/end_signals.h"
 
+#include "app/app_internals.h"
+
 #include <SDL.h>
 #include <atomic>
 #include <chrono>
@@ -41,9 +43,7 @@ void EndByTheDeadline() {
 
 // Under the lock of `wakeable`.
 void PushQuit() {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    detail::PostQuit();
 }
 
 void WakeTheLoop() {

@@ -15,8 +15,8 @@ void SetExitCodeOnEndSignal(int exitCode);
 // The program has ended by itself: no deadline ends it any more.
 void ProgramEnded();
 
-// Whether SDL's event queue takes the wake-up; the application says so once SDL's events run and
-// before they stop.
+// Whether the platform takes the wake-up; the application says so once the platform is open and
+// before it closes.
 void SetLoopWakeable(bool wakeable);
 
 } // namespace toolkit

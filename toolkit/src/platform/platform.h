@@ -147,9 +147,11 @@ public:
     // Empty when the time ran out or the wait was woken with nothing to hand on. Never returns events
     // of a window that is gone.
     virtual std::optional<PlatformEvent> WaitEvent(std::optional<std::chrono::milliseconds> timeout) = 0;
-    // Both safe from any thread: the waiting thread wakes (with nothing, or with the notice).
+    // Safe from any thread: the waiting thread wakes with nothing, with the notice, or with a Quit (the
+    // session asks the program to end: a signal).
     virtual void Wake() = 0;
     virtual bool PostNotice(std::uint32_t receiver, int code) = 0;
+    virtual void PostQuit() = 0;
 };
 
 // The platform of the desktop the environment offers (X11, Wayland, or headless when SDL_VIDEODRIVER

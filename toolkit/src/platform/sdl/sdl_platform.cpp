@@ -173,6 +173,12 @@ void SdlPlatform::Wake() {
     SDL_PushEvent(&event);
 }
 
+void SdlPlatform::PostQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
 bool SdlPlatform::PostNotice(std::uint32_t receiver, int code) {
     if (noticeType_ == 0)
         return false;

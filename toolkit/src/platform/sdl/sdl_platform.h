@@ -28,6 +28,7 @@ public:
     std::optional<PlatformEvent> WaitEvent(std::optional<std::chrono::milliseconds> timeout) override;
     void Wake() override;
     bool PostNotice(std::uint32_t receiver, int code) override;
+    void PostQuit() override;
 
     // Called by the windows themselves.
     void Register(std::uint32_t id, SdlWindow* window) { windows_[id] = window; }

@@ -57,6 +57,7 @@ public:
     std::optional<PlatformEvent> WaitEvent(std::optional<std::chrono::milliseconds> timeout) override;
     void Wake() override {}
     bool PostNotice(std::uint32_t receiver, int code) override;
+    void PostQuit() override { Post(nullptr, platform_event::Quit{}); }
 
     // The desktop's monitors become these; the program hears of it at its next wait.
     void ChangeMonitors(DesktopMonitors monitors);
