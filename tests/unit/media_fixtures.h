@@ -49,6 +49,18 @@ inline void AppendDelta(Bytes& bytes, std::uint32_t delta) {
     bytes.insert(bytes.end(), groups.begin(), groups.end());
 }
 
+// A format 0 file of one track at 480 ticks per quarter.
+inline Bytes FormatZeroFile(const Bytes& track) {
+    Bytes file;
+    Append(file, {'M', 'T', 'h', 'd'});
+    AppendU32(file, 6);
+    Append(file, {0, 0, 0, 1, 480 >> 8, 480 & 0xFF});
+    Append(file, {'M', 'T', 'r', 'k'});
+    AppendU32(file, static_cast<std::uint32_t>(track.size()));
+    file.insert(file.end(), track.begin(), track.end());
+    return file;
+}
+
 struct MelodyOptions {
     // Held down from the start: every note rings on for seconds after its note-off.
     bool sustainPedal = false;
@@ -82,14 +94,7 @@ inline Bytes Melody(int noteCount, int noteMs, MelodyOptions options = {}) {
         AppendDelta(track, 0);
     Append(track, {0xFF, 0x2F, 0x00});
 
-    Bytes file;
-    Append(file, {'M', 'T', 'h', 'd'});
-    AppendU32(file, 6);
-    Append(file, {0, 0, 0, 1, 480 >> 8, 480 & 0xFF});
-    Append(file, {'M', 'T', 'r', 'k'});
-    AppendU32(file, static_cast<std::uint32_t>(track.size()));
-    file.insert(file.end(), track.begin(), track.end());
-    return file;
+    return FormatZeroFile(track);
 }
 
 inline void WriteFile(const std::filesystem::path& path, std::span<const std::byte> bytes) {

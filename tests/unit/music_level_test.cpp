@@ -28,14 +28,7 @@ Bytes LoudestChord() {
     Append(track, {0xB0, 123, 0});
     AppendDelta(track, 0);
     Append(track, {0xFF, 0x2F, 0x00});
-    Bytes file;
-    Append(file, {'M', 'T', 'h', 'd'});
-    AppendU32(file, 6);
-    Append(file, {0, 0, 0, 1, 480 >> 8, 480 & 0xFF});
-    Append(file, {'M', 'T', 'r', 'k'});
-    AppendU32(file, static_cast<std::uint32_t>(track.size()));
-    file.insert(file.end(), track.begin(), track.end());
-    return file;
+    return FormatZeroFile(track);
 }
 
 TEST(MusicLevel, TheLoudestChordStaysBelowMinus1DbfsAndLoud) {
