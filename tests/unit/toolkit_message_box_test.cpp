@@ -271,6 +271,23 @@ TEST_F(BoxOverAFormTest, InputForOtherWindowsIsDroppedWhileTheBoxIsUp) {
     EXPECT_EQ(presses.size(), 1U) << "the form takes no presses after the box";
 }
 
+// A box that went out of sight (minimised) comes back in front on a press on the form behind it, so
+// the form does not seem dead; the press itself still goes nowhere.
+TEST_F(BoxOverAFormTest, APressOnTheFormBringsTheBoxBackInFront) {
+    MessageForm box({"Pluffel", "Text", toolkit::TMsgDlgType::mtInformation});
+    const std::uint32_t formWindow = WindowIdOf(*form);
+    const toolkit::WindowEventTarget* activatedByThePress = nullptr;
+    RunBox(box, [&](MessageForm&) {
+        toolkit::ApplicationState::Current().activated = nullptr;
+        Post(ButtonEvent(formWindow, SDL_MOUSEBUTTONDOWN, {100, 100}));
+        toolkit::Application().ProcessMessages();
+        activatedByThePress = toolkit::ApplicationState::Current().activated;
+        Post(ButtonEvent(formWindow, SDL_MOUSEBUTTONUP, {100, 100}));
+    });
+    EXPECT_EQ(activatedByThePress, &toolkit::FormWindow::Of(box));
+    EXPECT_TRUE(presses.empty()) << "a press reached the form behind the box: " << presses.front();
+}
+
 // Not a std::exception: no handler of the loop takes it, so it leaves the box's loop.
 struct LeftTheLoop {};
 
