@@ -111,7 +111,13 @@ TEST_F(UnderOpenbox, TheScoreBoxIsADialogOfTheGameWindow) {
     ASSERT_TRUE(x_.WaitUntilGone(box->window, 5s)) << "OK did not close the box";
     EXPECT_TRUE(KeyboardWith(game_window))
         << "the keyboard is with window " << x_.KeyboardFocus() << ", the game's is " << game_window;
-    EXPECT_EQ(x_.WindowListProperty(0, "_NET_ACTIVE_WINDOW"), std::vector<WindowId>{game_window});
+    // The window manager names the active window after it has moved the focus.
+    const auto active = PollUntil(
+        [&] { return x_.WindowListProperty(0, "_NET_ACTIVE_WINDOW"); },
+        [&](const std::vector<WindowId>& windows) { return windows == std::vector<WindowId>{game_window}; },
+        5s);
+    EXPECT_TRUE(active.satisfied) << "the active window is " << ::testing::PrintToString(active.last)
+                                  << ", the game's is " << game_window;
     EXPECT_TRUE(game_.StartScreenShown(5s)) << "no start screen after the box";
 }
 
