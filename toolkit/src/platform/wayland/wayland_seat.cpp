@@ -1,0 +1,321 @@
+#include "platform/wayland/wayland_seat.h"
+
+#include "platform/wayland/wayland_display.h"
+#include "platform/wayland/wayland_toplevel.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <linux/input-event-codes.h>
+#include <optional>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <wayland-cursor.h>
+#include <xkbcommon/xkbcommon.h>
+
+namespace toolkit::wayland {
+
+namespace {
+
+// As SDL counts the presses of a double click.
+constexpr std::uint32_t kDoubleClickMilliseconds = 500;
+constexpr int kDoubleClickRadius = 32;
+
+std::optional<WindowEvent::Button> ButtonFrom(std::uint32_t button) {
+    switch (button) {
+    case BTN_LEFT:
+        return WindowEvent::Button::Left;
+    case BTN_RIGHT:
+        return WindowEvent::Button::Right;
+    case BTN_MIDDLE:
+        return WindowEvent::Button::Middle;
+    case BTN_SIDE:
+        return WindowEvent::Button::Extra1;
+    case BTN_EXTRA:
+        return WindowEvent::Button::Extra2;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::uint32_t HeldFlagOf(std::uint32_t button) {
+    switch (button) {
+    case BTN_LEFT:
+        return WindowEvent::kLeftButton;
+    case BTN_RIGHT:
+        return WindowEvent::kRightButton;
+    case BTN_MIDDLE:
+        return WindowEvent::kMiddleButton;
+    default:
+        return 0;
+    }
+}
+
+WindowEvent::Key KeyFrom(xkb_keysym_t symbol) {
+    switch (symbol) {
+    case XKB_KEY_Return:
+    case XKB_KEY_KP_Enter:
+        return WindowEvent::Key::Return;
+    case XKB_KEY_Escape:
+        return WindowEvent::Key::Escape;
+    case XKB_KEY_space:
+        return WindowEvent::Key::Space;
+    default:
+        return WindowEvent::Key::Other;
+    }
+}
+
+Seat& SeatOf(void* data) {
+    return *static_cast<Seat*>(data);
+}
+
+const wl_pointer_listener kPointerListener{
+    .enter =
+        [](void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+            SeatOf(data).PointerEnter(serial, surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
+        },
+    .leave = [](void* data, wl_pointer*, std::uint32_t,
+                wl_surface* surface) { SeatOf(data).PointerLeave(surface); },
+    .motion = [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x,
+                 wl_fixed_t y) { SeatOf(data).PointerMotion(wl_fixed_to_double(x), wl_fixed_to_double(y)); },
+    .button =
+        [](void* data, wl_pointer*, std::uint32_t serial, std::uint32_t time, std::uint32_t button,
+           std::uint32_t state) {
+            SeatOf(data).PointerButton(serial, time, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
+        },
+    .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
+    .frame = [](void*, wl_pointer*) {},
+    .axis_source = [](void*, wl_pointer*, std::uint32_t) {},
+    .axis_stop = [](void*, wl_pointer*, std::uint32_t, std::uint32_t) {},
+    .axis_discrete = [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
+    // Of versions not bound.
+    .axis_value120 = nullptr,
+};
+
+const wl_keyboard_listener kKeyboardListener{
+    .keymap = [](void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd,
+                 std::uint32_t size) { SeatOf(data).Keymap(format, fd, size); },
+    .enter = [](void* data, wl_keyboard*, std::uint32_t, wl_surface* surface,
+                wl_array*) { SeatOf(data).KeyboardEnter(surface); },
+    .leave = [](void* data, wl_keyboard*, std::uint32_t,
+                wl_surface* surface) { SeatOf(data).KeyboardLeave(surface); },
+    .key = [](void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32_t key,
+              std::uint32_t state) { SeatOf(data).Key(serial, key, state == WL_KEYBOARD_KEY_STATE_PRESSED); },
+    .modifiers = [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
+                    std::uint32_t locked,
+                    std::uint32_t group) { SeatOf(data).Modifiers(depressed, latched, locked, group); },
+    .repeat_info = [](void*, wl_keyboard*, std::int32_t, std::int32_t) {},
+};
+
+const wl_seat_listener kSeatListener{
+    .capabilities = [](void* data, wl_seat*,
+                       std::uint32_t capabilities) { SeatOf(data).Capabilities(capabilities); },
+    .name = [](void*, wl_seat*, const char*) {},
+};
+
+} // namespace
+
+Seat::Seat(Display& display, wl_seat* seat) : display_(display), seat_(seat) {
+    xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    wl_seat_add_listener(seat_, &kSeatListener, this);
+}
+
+Seat::~Seat() {
+    Capabilities(0);
+    if (cursor_)
+        wl_surface_destroy(cursor_);
+    if (cursorTheme_)
+        wl_cursor_theme_destroy(cursorTheme_);
+    if (keys_)
+        xkb_state_unref(keys_);
+    if (keymap_)
+        xkb_keymap_unref(keymap_);
+    if (xkb_)
+        xkb_context_unref(xkb_);
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(seat_)) >= WL_SEAT_RELEASE_SINCE_VERSION)
+        wl_seat_release(seat_);
+    else
+        wl_seat_destroy(seat_);
+}
+
+void Seat::Capabilities(std::uint32_t capabilities) {
+    const bool release = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(seat_)) >= 3;
+    const bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
+    if (pointer && !pointer_) {
+        pointer_ = wl_seat_get_pointer(seat_);
+        wl_pointer_add_listener(pointer_, &kPointerListener, this);
+    } else if (!pointer && pointer_) {
+        release ? wl_pointer_release(pointer_) : wl_pointer_destroy(pointer_);
+        pointer_ = nullptr;
+        pointerFocus_ = nullptr;
+    }
+    const bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+    if (keyboard && !keyboard_) {
+        keyboard_ = wl_seat_get_keyboard(seat_);
+        wl_keyboard_add_listener(keyboard_, &kKeyboardListener, this);
+    } else if (!keyboard && keyboard_) {
+        release ? wl_keyboard_release(keyboard_) : wl_keyboard_destroy(keyboard_);
+        keyboard_ = nullptr;
+        keyboardFocus_ = nullptr;
+    }
+}
+
+void Seat::Forget(wl_surface* surface) {
+    if (pointerFocus_ == surface)
+        pointerFocus_ = nullptr;
+    if (keyboardFocus_ == surface)
+        keyboardFocus_ = nullptr;
+}
+
+WindowEvent Seat::PointerEvent(WindowEvent::Kind kind) const {
+    WindowEvent event;
+    event.kind = kind;
+    event.held = held_;
+    if (const Toplevel* window = display_.WindowOf(pointerFocus_)) {
+        event.window = window->Id();
+        event.x = static_cast<int>(std::floor(pointerX_ * window->Scale()));
+        event.y = static_cast<int>(std::floor(pointerY_ * window->Scale()));
+    }
+    return event;
+}
+
+void Seat::PointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y) {
+    pointerFocus_ = surface;
+    if (const Toplevel* window = display_.WindowOf(surface))
+        ShowArrow(serial, static_cast<int>(std::ceil(window->Scale())));
+    PointerMotion(x, y);
+}
+
+// The compositor shows no pointer over a surface that names none.
+void Seat::ShowArrow(std::uint32_t serial, int scale) {
+    constexpr int kCursorSize = 24;
+    if (!cursorTheme_ || cursorScale_ != scale) {
+        if (cursorTheme_)
+            wl_cursor_theme_destroy(cursorTheme_);
+        cursorTheme_ = wl_cursor_theme_load(nullptr, kCursorSize * scale, display_.Shm());
+        cursorScale_ = scale;
+    }
+    wl_cursor* arrow = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
+    if (!arrow || arrow->image_count == 0)
+        return;
+    wl_cursor_image* image = arrow->images[0];
+    wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+    if (!buffer)
+        return;
+    if (!cursor_)
+        cursor_ = wl_compositor_create_surface(display_.Compositor());
+    wl_pointer_set_cursor(pointer_, serial, cursor_, static_cast<std::int32_t>(image->hotspot_x) / scale,
+                          static_cast<std::int32_t>(image->hotspot_y) / scale);
+    if (display_.CompositorVersion() >= 3)
+        wl_surface_set_buffer_scale(cursor_, scale);
+    wl_surface_attach(cursor_, buffer, 0, 0);
+    wl_surface_damage(cursor_, 0, 0, static_cast<std::int32_t>(image->width),
+                      static_cast<std::int32_t>(image->height));
+    wl_surface_commit(cursor_);
+}
+
+void Seat::PointerLeave(wl_surface* surface) {
+    if (surface != pointerFocus_)
+        return;
+    const WindowEvent event = PointerEvent(WindowEvent::Kind::PointerLeft);
+    pointerFocus_ = nullptr;
+    if (event.window)
+        display_.Post(event);
+}
+
+void Seat::PointerMotion(double x, double y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    const WindowEvent event = PointerEvent(WindowEvent::Kind::PointerMoved);
+    if (event.window)
+        display_.Post(event);
+}
+
+void Seat::PointerButton(std::uint32_t serial, std::uint32_t time, std::uint32_t button, bool pressed) {
+    lastSerial_ = serial;
+    if (pressed)
+        held_ |= HeldFlagOf(button);
+    else
+        held_ &= ~HeldFlagOf(button);
+    const auto which = ButtonFrom(button);
+    if (!which)
+        return;
+    WindowEvent event =
+        PointerEvent(pressed ? WindowEvent::Kind::ButtonPressed : WindowEvent::Kind::ButtonReleased);
+    if (!event.window)
+        return;
+    event.button = *which;
+    if (pressed) {
+        event.doubleClick = lastPress_.window == event.window && lastPress_.button == button &&
+                            time - lastPress_.time <= kDoubleClickMilliseconds &&
+                            std::abs(event.x - lastPress_.x) <= kDoubleClickRadius &&
+                            std::abs(event.y - lastPress_.y) <= kDoubleClickRadius;
+        // A third press after a double click starts the count again.
+        lastPress_ = event.doubleClick ? Press{} : Press{event.window, button, time, event.x, event.y};
+    }
+    display_.Post(event);
+}
+
+void Seat::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
+    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || !xkb_) {
+        close(fd);
+        return;
+    }
+    void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (text == MAP_FAILED)
+        return;
+    xkb_keymap* keymap = xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(text), size - 1,
+                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    munmap(text, size);
+    if (!keymap)
+        return;
+    if (keys_)
+        xkb_state_unref(keys_);
+    if (keymap_)
+        xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    keys_ = xkb_state_new(keymap_);
+}
+
+void Seat::KeyboardEnter(wl_surface* surface) {
+    keyboardFocus_ = surface;
+}
+
+void Seat::KeyboardLeave(wl_surface* surface) {
+    if (surface == keyboardFocus_)
+        keyboardFocus_ = nullptr;
+}
+
+void Seat::Key(std::uint32_t serial, std::uint32_t key, bool pressed) {
+    lastSerial_ = serial;
+    const Toplevel* window = display_.WindowOf(keyboardFocus_);
+    if (!pressed || !window || !keys_)
+        return;
+    WindowEvent event;
+    event.kind = WindowEvent::Kind::KeyPressed;
+    event.window = window->Id();
+    event.held = held_;
+    // Evdev's key codes are eight below XKB's.
+    event.key = KeyFrom(xkb_state_key_get_one_sym(keys_, key + 8));
+    display_.Post(event);
+}
+
+void Seat::Modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                     std::uint32_t group) {
+    if (!keys_)
+        return;
+    xkb_state_update_mask(keys_, depressed, latched, locked, 0, 0, group);
+    const auto active = [&](const char* name) {
+        return xkb_state_mod_name_is_active(keys_, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+    };
+    held_ &= ~std::uint32_t{WindowEvent::kShift | WindowEvent::kControl | WindowEvent::kAlt};
+    if (active(XKB_MOD_NAME_SHIFT))
+        held_ |= WindowEvent::kShift;
+    if (active(XKB_MOD_NAME_CTRL))
+        held_ |= WindowEvent::kControl;
+    if (active(XKB_MOD_NAME_ALT))
+        held_ |= WindowEvent::kAlt;
+}
+
+} // namespace toolkit::wayland

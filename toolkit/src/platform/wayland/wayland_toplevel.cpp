@@ -1,0 +1,345 @@
+#include "platform/wayland/wayland_toplevel.h"
+
+#include "platform/wayland/wayland_display.h"
+#include "platform/wayland/wayland_seat.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fractional-scale-v1-client-protocol.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <viewporter-client-protocol.h>
+#include <wayland-client.h>
+#include <xdg-decoration-unstable-v1-client-protocol.h>
+#include <xdg-shell-client-protocol.h>
+
+namespace toolkit::wayland {
+
+namespace {
+
+Toplevel& WindowOf(void* data) {
+    return *static_cast<Toplevel*>(data);
+}
+
+const wl_surface_listener kSurfaceListener{
+    .enter = [](void* data, wl_surface*, wl_output* output) { WindowOf(data).Entered(output); },
+    .leave = [](void* data, wl_surface*, wl_output* output) { WindowOf(data).Left(output); },
+};
+
+const xdg_surface_listener kXdgSurfaceListener{
+    .configure = [](void* data, xdg_surface*, std::uint32_t serial) { WindowOf(data).Configure(serial); },
+};
+
+const xdg_toplevel_listener kToplevelListener{
+    .configure = [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
+                    wl_array*) { WindowOf(data).ToplevelConfigure(width, height); },
+    .close = [](void* data, xdg_toplevel*) { WindowOf(data).CloseRequested(); },
+    // Of versions not bound.
+    .configure_bounds = nullptr,
+    .wm_capabilities = nullptr,
+};
+
+const wp_fractional_scale_v1_listener kFractionalScaleListener{
+    .preferred_scale = [](void* data, wp_fractional_scale_v1*,
+                          std::uint32_t scale) { WindowOf(data).PreferredScale(scale); },
+};
+
+const wl_buffer_listener kBufferListener{
+    .release = [](void* data, wl_buffer* buffer) { WindowOf(data).BufferReleased(buffer); },
+};
+
+int CeilDiv(int value, double by) {
+    return static_cast<int>(std::ceil(value / by - 1e-9));
+}
+
+} // namespace
+
+Toplevel::Toplevel(Display& display, ToplevelDescription description)
+    : display_(display), description_(std::move(description)), id_(display.NewWindowId()) {}
+
+Toplevel::~Toplevel() {
+    Hide();
+}
+
+void Toplevel::Show() {
+    if (surface_)
+        return;
+    surface_ = wl_compositor_create_surface(display_.Compositor());
+    wl_surface_add_listener(surface_, &kSurfaceListener, this);
+    display_.Register(surface_, this);
+    if (display_.FractionalScale() && display_.Viewporter()) {
+        fractionalScale_ =
+            wp_fractional_scale_manager_v1_get_fractional_scale(display_.FractionalScale(), surface_);
+        wp_fractional_scale_v1_add_listener(fractionalScale_, &kFractionalScaleListener, this);
+        viewport_ = wp_viewporter_get_viewport(display_.Viewporter(), surface_);
+    }
+    xdgSurface_ = xdg_wm_base_get_xdg_surface(display_.WmBase(), surface_);
+    xdg_surface_add_listener(xdgSurface_, &kXdgSurfaceListener, this);
+    toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
+    xdg_toplevel_add_listener(toplevel_, &kToplevelListener, this);
+    if (description_.parent && description_.parent->Role())
+        xdg_toplevel_set_parent(toplevel_, description_.parent->Role());
+    xdg_toplevel_set_title(toplevel_, description_.title.c_str());
+    xdg_toplevel_set_app_id(toplevel_, description_.appId.c_str());
+    if (display_.Decorations()) {
+        decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(display_.Decorations(), toplevel_);
+        zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
+    }
+    if (description_.fullScreen) {
+        xdg_toplevel_set_fullscreen(toplevel_,
+                                    display_.OutputOf(description_.output) ? description_.output : nullptr);
+    } else {
+        // Of one size: nothing to maximise.
+        const double scale = Scale();
+        const int width = CeilDiv(description_.width, scale);
+        const int height = CeilDiv(description_.height, scale);
+        xdg_toplevel_set_min_size(toplevel_, width, height);
+        xdg_toplevel_set_max_size(toplevel_, width, height);
+    }
+    wl_surface_commit(surface_);
+    display_.DispatchUntil([&] { return configured_; });
+}
+
+void Toplevel::Hide() {
+    if (!surface_)
+        return;
+    display_.Input().Forget(surface_);
+    display_.Unregister(surface_);
+    ReleaseBuffers();
+    if (decoration_)
+        zxdg_toplevel_decoration_v1_destroy(decoration_);
+    xdg_toplevel_destroy(toplevel_);
+    xdg_surface_destroy(xdgSurface_);
+    if (viewport_)
+        wp_viewport_destroy(viewport_);
+    if (fractionalScale_)
+        wp_fractional_scale_v1_destroy(fractionalScale_);
+    wl_surface_destroy(surface_);
+    decoration_ = nullptr;
+    toplevel_ = nullptr;
+    xdgSurface_ = nullptr;
+    viewport_ = nullptr;
+    fractionalScale_ = nullptr;
+    surface_ = nullptr;
+    entered_.clear();
+    configured_ = false;
+    appliedScale_ = 0;
+    canvas_.clear();
+    width_ = height_ = 0;
+    wl_display_flush(display_.Native());
+}
+
+void Toplevel::SetSize(int width, int height) {
+    if (width == description_.width && height == description_.height)
+        return;
+    description_.width = width;
+    description_.height = height;
+    if (!toplevel_ || description_.fullScreen)
+        return;
+    appliedScale_ = -1;
+    Resize();
+}
+
+int Toplevel::IntegerScale() const {
+    int scale = 0;
+    for (wl_output* output : entered_)
+        if (const Output* known = display_.OutputOf(output))
+            scale = std::max(scale, known->scale);
+    if (scale > 0)
+        return scale;
+    // Not on any output yet: the one it will be full screen on, else the first.
+    if (const Output* output = display_.OutputOf(description_.output))
+        return output->scale;
+    return display_.Outputs().empty() ? 1 : display_.Outputs().front()->scale;
+}
+
+double Toplevel::Scale() const {
+    return Fractional() ? scale120_ / 120.0 : IntegerScale();
+}
+
+void Toplevel::ToplevelConfigure(int width, int height) {
+    configuredWidth_ = width;
+    configuredHeight_ = height;
+}
+
+void Toplevel::Configure(std::uint32_t serial) {
+    xdg_surface_ack_configure(xdgSurface_, serial);
+    configured_ = true;
+    Resize();
+}
+
+void Toplevel::CloseRequested() {
+    WindowEvent event;
+    event.kind = WindowEvent::Kind::CloseRequested;
+    event.window = id_;
+    display_.Post(event);
+}
+
+void Toplevel::Entered(wl_output* output) {
+    if (std::find(entered_.begin(), entered_.end(), output) == entered_.end())
+        entered_.push_back(output);
+    FollowScale();
+}
+
+void Toplevel::Left(wl_output* output) {
+    std::erase(entered_, output);
+    FollowScale();
+}
+
+void Toplevel::OutputRemoved(wl_output* output) {
+    std::erase(entered_, output);
+    if (description_.output == output)
+        description_.output = nullptr;
+    FollowScale();
+}
+
+void Toplevel::PreferredScale(std::uint32_t scale120) {
+    scale120_ = scale120;
+    FollowScale();
+}
+
+void Toplevel::FollowScale() {
+    Resize();
+}
+
+void Toplevel::Resize() {
+    if (!configured_)
+        return;
+    const double scale = Scale();
+    const int integerScale = IntegerScale();
+    int logicalWidth = configuredWidth_;
+    int logicalHeight = configuredHeight_;
+    if (!description_.fullScreen || logicalWidth <= 0 || logicalHeight <= 0) {
+        logicalWidth = CeilDiv(description_.width, scale);
+        logicalHeight = CeilDiv(description_.height, scale);
+    }
+    const int width =
+        Fractional() ? static_cast<int>(std::lround(logicalWidth * scale)) : logicalWidth * integerScale;
+    const int height =
+        Fractional() ? static_cast<int>(std::lround(logicalHeight * scale)) : logicalHeight * integerScale;
+    const int applied = Fractional() ? -static_cast<int>(scale120_) : integerScale;
+    if (width == width_ && height == height_ && applied == appliedScale_ && logicalWidth == logicalWidth_ &&
+        logicalHeight == logicalHeight_)
+        return;
+    if (!description_.fullScreen && appliedScale_ != 0) {
+        xdg_toplevel_set_min_size(toplevel_, logicalWidth, logicalHeight);
+        xdg_toplevel_set_max_size(toplevel_, logicalWidth, logicalHeight);
+    }
+    appliedScale_ = applied;
+    logicalWidth_ = logicalWidth;
+    logicalHeight_ = logicalHeight;
+    if (Fractional()) {
+        wp_viewport_set_destination(viewport_, logicalWidth, logicalHeight);
+    } else if (display_.CompositorVersion() >= 3) {
+        wl_surface_set_buffer_scale(surface_, integerScale);
+    }
+    ReleaseBuffers();
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    canvas_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    const std::size_t bufferSize = canvas_.size() * 4;
+    memorySize_ = bufferSize * buffers_.size();
+    fd_ = memfd_create("toolkit-picture", MFD_CLOEXEC);
+    if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(memorySize_)) != 0)
+        throw Unusable(std::string("Kein gemeinsamer Speicher für das Bild: ") + std::strerror(errno));
+    memory_ = mmap(nullptr, memorySize_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (memory_ == MAP_FAILED) {
+        memory_ = nullptr;
+        throw Unusable(std::string("Kein gemeinsamer Speicher für das Bild: ") + std::strerror(errno));
+    }
+    wl_shm_pool* pool = wl_shm_create_pool(display_.Shm(), fd_, static_cast<std::int32_t>(memorySize_));
+    for (std::size_t i = 0; i < buffers_.size(); ++i) {
+        Buffer& buffer = buffers_[i];
+        buffer.pixels = static_cast<std::uint8_t*>(memory_) + i * bufferSize;
+        buffer.buffer = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(i * bufferSize), width_,
+                                                  height_, Pitch(), WL_SHM_FORMAT_XRGB8888);
+        buffer.busy = false;
+        wl_buffer_add_listener(buffer.buffer, &kBufferListener, this);
+    }
+    wl_shm_pool_destroy(pool);
+    damage_.Reset(TRect::FromSize(0, 0, width_, height_));
+    ++generation_;
+    WindowEvent event;
+    event.kind = WindowEvent::Kind::Resized;
+    event.window = id_;
+    event.width = width_;
+    event.height = height_;
+    display_.Post(event);
+}
+
+void Toplevel::BufferReleased(wl_buffer* released) {
+    for (Buffer& buffer : buffers_)
+        if (buffer.buffer == released)
+            buffer.busy = false;
+}
+
+void Toplevel::ReleaseBuffers() {
+    for (Buffer& buffer : buffers_) {
+        if (buffer.buffer)
+            wl_buffer_destroy(buffer.buffer);
+        buffer = Buffer{};
+    }
+    if (memory_)
+        munmap(memory_, memorySize_);
+    memory_ = nullptr;
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = -1;
+}
+
+void Toplevel::CopyStale(std::size_t index) {
+    const TRect whole = TRect::FromSize(0, 0, width_, height_);
+    const auto* source = reinterpret_cast<const std::uint8_t*>(canvas_.data());
+    std::uint8_t* target = buffers_[index].pixels;
+    const auto pitch = static_cast<std::ptrdiff_t>(Pitch());
+    for (const TRect& stale : damage_.TakeStale(index)) {
+        const TRect area = stale.Intersection(whole);
+        if (area.IsEmpty())
+            continue;
+        for (int y = area.Top; y < area.Bottom; ++y)
+            std::memcpy(target + y * pitch + area.Left * 4, source + y * pitch + area.Left * 4,
+                        static_cast<std::size_t>(area.Width()) * 4);
+    }
+}
+
+void Toplevel::Present(const std::vector<TRect>& rects) {
+    if (!surface_ || canvas_.empty() || rects.empty())
+        return;
+    const TRect whole = TRect::FromSize(0, 0, width_, height_);
+    for (const TRect& rect : rects)
+        damage_.Changed(rect.Intersection(whole));
+    const auto free = [&] {
+        return std::find_if(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return !b.busy; });
+    };
+    if (free() == buffers_.end()) {
+        // The compositor still reads both: wait for it to let one go.
+        const std::uint64_t generation = generation_;
+        display_.DispatchUntil([&] { return generation_ != generation || free() != buffers_.end(); });
+        if (generation_ != generation)
+            return;
+    }
+    const auto index = static_cast<std::size_t>(free() - buffers_.begin());
+    CopyStale(index);
+    wl_surface_attach(surface_, buffers_[index].buffer, 0, 0);
+    const double scale = Scale();
+    for (const TRect& rect : rects) {
+        const TRect area = rect.Intersection(whole);
+        if (area.IsEmpty())
+            continue;
+        if (display_.CompositorVersion() >= 4) {
+            wl_surface_damage_buffer(surface_, area.Left, area.Top, area.Width(), area.Height());
+        } else {
+            const int left = static_cast<int>(std::floor(area.Left / scale));
+            const int top = static_cast<int>(std::floor(area.Top / scale));
+            wl_surface_damage(surface_, left, top, CeilDiv(area.Right, scale) - left,
+                              CeilDiv(area.Bottom, scale) - top);
+        }
+    }
+    wl_surface_commit(surface_);
+    buffers_[index].busy = true;
+    display_.Flush();
+}
+
+} // namespace toolkit::wayland
