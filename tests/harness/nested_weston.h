@@ -24,7 +24,7 @@ struct NestedWestonOptions {
 // the pixman renderer, one output as large as the Xvfb's screen, no weston.ini, never idle, listening on a
 // socket in a runtime folder of its own. A client reaches it with ClientEnvironment() alone (WAYLAND_DISPLAY
 // and XDG_RUNTIME_DIR, no DISPLAY); the test sees and presses through the Xvfb. (Weston's headless
-// backend is no test bed: SDL 2.26's SDL_Init crashes there.)
+// backend has no seat: HeadlessWeston.)
 class NestedWeston {
 public:
     // Throws std::runtime_error with Weston's log when its socket does not accept within the timeout.
@@ -39,6 +39,7 @@ public:
     Desktop AsDesktop() const;
     pid_t Pid() const { return process_->Pid(); }
     bool Running() { return process_->Running(); }
+    ChildProcess& Process() { return *process_; }
     std::string Log() const;
 
 private:
