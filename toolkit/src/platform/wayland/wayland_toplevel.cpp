@@ -211,7 +211,14 @@ void Toplevel::Resize() {
     const int integerScale = IntegerScale();
     int logicalWidth = configuredWidth_;
     int logicalHeight = configuredHeight_;
-    if (!description_.fullScreen || logicalWidth <= 0 || logicalHeight <= 0) {
+    if (description_.fullScreen && (logicalWidth <= 0 || logicalHeight <= 0)) {
+        // Left to the client: its output's size.
+        const Output* output = display_.OutputOf(description_.output);
+        if (!output && !display_.Outputs().empty())
+            output = display_.Outputs().front().get();
+        logicalWidth = output ? output->LogicalWidth() : 0;
+        logicalHeight = output ? output->LogicalHeight() : 0;
+    } else if (!description_.fullScreen) {
         logicalWidth = CeilDiv(description_.width, scale);
         logicalHeight = CeilDiv(description_.height, scale);
     }
