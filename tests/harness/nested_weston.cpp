@@ -26,7 +26,8 @@ NestedWeston::NestedWeston(NestedWestonOptions options) {
     child.environment.push_back("DISPLAY=" + server_->DisplayName());
     child.environment.push_back("XDG_RUNTIME_DIR=" + runtime_.Path().string());
     process_ = std::make_unique<ChildProcess>(child);
-    WaitForWaylandSocket(*process_, "Weston", runtime_.Path() / socket_name_, options.timeout, [&] { return Log(); });
+    WaitForWaylandSocket(*process_, "Weston", runtime_.Path() / socket_name_, options.timeout,
+                         [&] { return Log(); });
 }
 
 NestedWeston::~NestedWeston() {

@@ -13,7 +13,8 @@ namespace {
 const wl_interface kVirtualPointer = {"zwlr_virtual_pointer_v1", 1, 0, nullptr, 0, nullptr};
 const wl_interface* kCreateTypes[] = {&wl_seat_interface, &kVirtualPointer};
 const wl_message kManagerRequests[] = {{"create_virtual_pointer", "?on", kCreateTypes}};
-const wl_interface kVirtualPointerManager = {"zwlr_virtual_pointer_manager_v1", 1, 1, kManagerRequests, 0, nullptr};
+const wl_interface kVirtualPointerManager = {
+    "zwlr_virtual_pointer_manager_v1", 1, 1, kManagerRequests, 0, nullptr};
 
 struct Globals {
     wl_seat* seat = nullptr;
@@ -25,7 +26,8 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !globals->seat)
         globals->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
     else if (std::strcmp(interface, kVirtualPointerManager.name) == 0 && !globals->manager)
-        globals->manager = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &kVirtualPointerManager, 1));
+        globals->manager =
+            static_cast<wl_proxy*>(wl_registry_bind(registry, name, &kVirtualPointerManager, 1));
 }
 
 void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
@@ -46,7 +48,8 @@ int main() {
         std::fprintf(stderr, "virtual_pointer: the compositor offers no seat or no virtual pointers\n");
         return 1;
     }
-    wl_proxy* pointer = wl_proxy_marshal_constructor(globals.manager, 0, &kVirtualPointer, globals.seat, nullptr);
+    wl_proxy* pointer =
+        wl_proxy_marshal_constructor(globals.manager, 0, &kVirtualPointer, globals.seat, nullptr);
     if (!pointer || wl_display_roundtrip(display) < 0) {
         std::fprintf(stderr, "virtual_pointer: the compositor refused the pointer\n");
         return 1;

@@ -25,11 +25,13 @@ bool WaylandSocketAccepts(const std::filesystem::path& socket) {
     return connected;
 }
 
-void WaitForWaylandSocket(ChildProcess& compositor, const std::string& name, const std::filesystem::path& socket,
-                          std::chrono::milliseconds timeout, const std::function<std::string()>& log) {
+void WaitForWaylandSocket(ChildProcess& compositor, const std::string& name,
+                          const std::filesystem::path& socket, std::chrono::milliseconds timeout,
+                          const std::function<std::string()>& log) {
     using namespace std::chrono_literals;
-    const auto ready = PollUntil([&] { return WaylandSocketAccepts(socket); },
-                                 [&](bool accepts) { return accepts || !compositor.Running(); }, timeout, 20ms);
+    const auto ready =
+        PollUntil([&] { return WaylandSocketAccepts(socket); },
+                  [&](bool accepts) { return accepts || !compositor.Running(); }, timeout, 20ms);
     if (!ready.last)
         throw std::runtime_error(
             name + " did not accept connections on " + socket.string() + " within " +

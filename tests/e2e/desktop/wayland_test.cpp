@@ -1,19 +1,24 @@
 #include "game_session.h"
+#include "headless_weston.h"
 #include "message_box.h"
 #include "nested_weston.h"
 #include "ocr.h"
 #include "pluffel_layout.h"
+#include "process_status.h"
 #include "program_environment.h"
 #include "temporary_directory.h"
 #include "test_output.h"
 #include "x_client.h"
 
 #include <csignal>
+#include <ctime>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -40,6 +45,57 @@ std::string WithPointerInside(NestedWeston& weston) {
     x.RenewPointerFocus();
     return weston.Server().DisplayName();
 }
+
+// While the box has the focus, Weston lays its own panel over the top of the screen; it goes when the
+// game has the focus again.
+// Its clock stands left of "X".
+bool WestonPanelGone(const Picture& screen, const PluffelLayout& layout) {
+    const int clockLeft = screen.Width() - 200;
+    return screen.Count({clockLeft, 0, layout.CloseButton().x - 2 - clockLeft, 28},
+                        [](Rgb c) { return c != kBlack; }) == 0;
+}
+
+// GL, EGL, GLES, Mesa's DRI drivers and glapi, LLVM, Vulkan: none of it draws a picture that goes
+// into shared memory anyway. (SDL itself links Mesa's small libgbm and libdrm, which load no driver
+// until asked to: they are no sign of GL.)
+std::vector<std::string> GraphicsLibrariesMapped(pid_t pid) {
+    static const std::regex graphics(
+        R"((libEGL|libGL|libGLES|libGLX|libLLVM|libvulkan|_dri\.so|libglapi)[^/]*$)");
+    std::vector<std::string> found;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (std::regex_search(line, graphics) &&
+            std::find(found.begin(), found.end(), line.substr(line.rfind(' ') + 1)) == found.end())
+            found.push_back(line.substr(line.rfind(' ') + 1));
+    return found;
+}
+
+std::chrono::milliseconds CpuTimeOf(pid_t pid) {
+    clockid_t clock{};
+    timespec time{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &time) != 0)
+        return std::chrono::milliseconds::zero();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(time.tv_sec) +
+                                                                 std::chrono::nanoseconds(time.tv_nsec));
+}
+
+// Where the surface behind `toplevel` is first committed, in a WAYLAND_DEBUG=client log; npos when
+// it never is.
+std::size_t FirstCommitOf(const std::string& protocol, const std::string& toplevel) {
+    std::smatch role;
+    const std::regex made(R"(get_xdg_surface\(new id (xdg_surface@[0-9]+), (wl_surface@[0-9]+)\))");
+    for (auto it = std::sregex_iterator(protocol.begin(), protocol.end(), made); it != std::sregex_iterator();
+         ++it) {
+        const std::string xdgSurface = (*it)[1];
+        const auto toplevelMade = protocol.find(xdgSurface + ".get_toplevel(new id " + toplevel + ")");
+        if (toplevelMade == std::string::npos)
+            continue;
+        return protocol.find((*it)[2].str() + ".commit()", toplevelMade);
+    }
+    return std::string::npos;
+}
+
+constexpr const char* kDisplayLost = "pluffel: Die Verbindung zum Bildschirm ist abgebrochen.\n";
 
 // The box's OK button: where OCR read "OK", else the middle of the button's blue frame, which OCR of
 // the whole box does not always take for a word.
@@ -112,45 +168,61 @@ TEST_F(OnWayland, StartScreenCoversTheOutputWithThePanelCentred) {
     EXPECT_EQ(program_->StderrText(), "") << "no library has anything to say on Wayland";
 }
 
-// At a desktop scale of two the compositor doubles the whole window, as Xft.dpi 192 doubles the
-// layout on X11: the panel at twice its size, centred on the output.
-TEST(OnAScaledWayland, TheGameIsDoubledWithThePanelCentred) {
-    constexpr Size kOutput{512, 384};
+// Xvfb's screen of `size` with Xft.dpi at `dpi`, as a desktop's settings give it.
+void SetXftDpi(const XServer& server, int dpi, const std::filesystem::path& dir) {
+    const auto resources = dir / "xresources";
+    std::ofstream(resources) << "Xft.dpi: " << dpi << "\n";
+    ChildProcess xrdb({.arguments = {"xrdb", "-merge", resources.string()},
+                       .environment = {"DISPLAY=" + server.DisplayName(), "PATH=/usr/bin:/bin"}});
+    const auto status = xrdb.WaitForExit(10s);
+    if (!status || !status->Succeeded())
+        throw std::runtime_error("xrdb failed: " + xrdb.StderrText());
+}
+
+// At a desktop scale of two the buffers are drawn at the output's real density: the picture is the
+// one X11 shows at 192 dpi on a screen of as many pixels, pixel for pixel, not a doubled and filtered
+// one at 96 dpi.
+TEST(OnAScaledWayland, TheGameIsTheX11PictureAt192Dpi) {
+    constexpr Size kPixels{1024, 768};
     const auto output_dir = TestOutputDir();
-    NestedWeston weston({.screen = {2 * kOutput.width, 2 * kOutput.height},
+    NestedWeston weston({.screen = kPixels,
                          .log_dir = output_dir,
-                         .extra_arguments = {"--width=" + std::to_string(kOutput.width),
-                                             "--height=" + std::to_string(kOutput.height), "--scale=2"}});
+                         .extra_arguments = {"--width=" + std::to_string(kPixels.width / 2),
+                                             "--height=" + std::to_string(kPixels.height / 2), "--scale=2"}});
     XClient x(WithPointerInside(weston));
-    x.MovePointer({2 * kOutput.width - 1, 2 * kOutput.height - 1});
-    ChildOptions options;
-    options.arguments = {PluffelExecutable().string()};
-    options.environment = ProgramEnvironment({.desktop = weston.ClientEnvironment()});
-    options.stderr_path = output_dir / "pluffel.stderr";
-    ChildProcess program(options);
-    // Where the layout puts the panel on the logical output, in the pixels of the screen.
-    const PluffelLayout logical{kOutput};
-    const Rect panel = logical.Panel();
-    const Point topLeft{2 * panel.x, 2 * panel.y};
-    const Rect title{2 * logical.Title().x, 2 * logical.Title().y, 2 * logical.Title().width,
-                     2 * logical.Title().height};
-    const auto shown =
-        x.WaitForScreen([&](const Picture& s) { return s.Count(title, IsColour(kYellow)) > 3200; }, 30s);
-    ASSERT_TRUE(shown.satisfied) << "no doubled title; program stderr: \"" << program.StderrText() << "\"";
-    const Picture& screen = shown.last;
-    screen.WritePng(output_dir / "start_screen.png");
-    // The compositor filters as it scales: a doubled one-pixel line is bright, not exactly white.
-    const auto bright = [&](Point p) {
-        const Rgb c = screen.At(p);
-        return c.r > 150 && c.g > 150 && c.b > 150;
-    };
-    for (const Point p : {topLeft + Point{1, 1}, topLeft + Point{2 * panel.width - 9, 1},
-                          topLeft + Point{1, 2 * panel.height - 9}, topLeft + Point{panel.width, 1}})
-        EXPECT_TRUE(bright(p)) << "the panel's bevel, doubled, at " << p << ": " << screen.At(p);
-    EXPECT_EQ(screen.At(topLeft - Point{3, 3}), kBlack);
-    EXPECT_EQ(screen.At(topLeft + Point{4, 4}), kBlack) << "a one-pixel bevel doubled, not more";
-    EXPECT_EQ(ReadText(screen, title), "Pluffel");
-    EXPECT_EQ(program.StderrText(), "");
+    // Weston draws its pointer: it rests in a corner, which the comparison leaves out.
+    const Rect pointer{kPixels.width - 60, kPixels.height - 60, 60, 60};
+    x.MovePointer({kPixels.width - 1, kPixels.height - 1});
+    ChildProcess wayland({.arguments = {PluffelExecutable().string()},
+                          .environment = ProgramEnvironment({.desktop = weston.ClientEnvironment()}),
+                          .stderr_path = output_dir / "wayland.stderr"});
+
+    XServer server(kPixels, output_dir);
+    SetXftDpi(server, 192, output_dir);
+    GameSession x11({.start = StartScreen::dont_await, .desktop = server.AsDesktop()});
+    // The doubled title is there; a moment later all of the start screen.
+    ASSERT_TRUE(x11.X()
+                    .WaitForScreen([](const Picture& s) { return s.Count(IsColour(kYellow)) > 4 * 800; }, 30s)
+                    .satisfied)
+        << x11.Program().StderrText();
+    std::this_thread::sleep_for(500ms);
+    Picture expected = x11.Screenshot("x11_192dpi");
+    expected.Fill(pointer, kBlack);
+
+    const auto shown = x.WaitForScreen(
+        [&](const Picture& s) {
+            Picture masked = s;
+            masked.Fill(pointer, kBlack);
+            return masked == expected;
+        },
+        30s);
+    shown.last.WritePng(output_dir / "wayland_scale_2.png");
+    Picture masked = shown.last;
+    masked.Fill(pointer, kBlack);
+    EXPECT_TRUE(shown.satisfied) << masked.CountDifferences(expected, expected.Bounds())
+                                 << " pixels differ from X11 at 192 dpi; program stderr: \""
+                                 << wayland.StderrText() << "\"";
+    EXPECT_EQ(wayland.StderrText(), "");
 }
 
 // Presses reach the game; ten misses bring the score box, centred over the game, which takes no
@@ -196,7 +268,8 @@ TEST_P(WaylandGame, WholeGameEndsWithTheScoreBox) {
     const auto gone = PollUntil(
         [&] {
             const Picture s = X().CaptureScreen();
-            return !WaitForDrawnMessageBox(X(), everywhere, 0ms).has_value() && layout_.StartPanelShown(s);
+            return !WaitForDrawnMessageBox(X(), everywhere, 0ms).has_value() && layout_.StartPanelShown(s) &&
+                   WestonPanelGone(s, layout_);
         },
         [](bool done) { return done; }, 10s, 100ms);
     ASSERT_TRUE(gone.satisfied) << "the box did not close for " << GetParam().name << "; " << Diagnostics();
@@ -231,8 +304,32 @@ TEST_F(OnWayland, ScoreBoxIsAChildOfTheGameWindow) {
          ++it)
         toplevels.push_back((*it)[1]);
     ASSERT_EQ(toplevels.size(), 2u) << "expected the game's window and the box";
-    EXPECT_NE(protocol.find(toplevels[1] + ".set_parent(" + toplevels[0] + ")"), std::string::npos)
-        << "the box does not name the game's window as its parent";
+    const auto parent = protocol.find(toplevels[1] + ".set_parent(" + toplevels[0] + ")");
+    ASSERT_NE(parent, std::string::npos) << "the box does not name the game's window as its parent";
+    // Before its first commit, or a compositor has placed it as a window of its own already.
+    EXPECT_LT(parent, FirstCommitOf(protocol, toplevels[1])) << "the box names its parent too late";
+}
+
+// The game's window says it is full screen before its first commit, so the compositor's first
+// configure already makes it so: the output's size, not a size of the client's choosing.
+TEST_F(OnWayland, TheGameIsFullScreenFromItsFirstConfigure) {
+    Start(PluffelExecutable(), {"WAYLAND_DEBUG=client"});
+    ASSERT_TRUE(WaitForStartScreen()) << Diagnostics();
+    const std::string protocol = program_->StderrText();
+    std::smatch made;
+    ASSERT_TRUE(
+        std::regex_search(protocol, made, std::regex(R"(get_toplevel\(new id (xdg_toplevel@[0-9]+)\))")));
+    const std::string toplevel = made[1];
+    const auto fullScreen = protocol.find(toplevel + ".set_fullscreen(");
+    ASSERT_NE(fullScreen, std::string::npos) << "the game's window never asks for full screen";
+    EXPECT_LT(fullScreen, FirstCommitOf(protocol, toplevel));
+    std::smatch configure;
+    const std::string rest = protocol.substr(fullScreen);
+    ASSERT_TRUE(
+        std::regex_search(rest, configure, std::regex(toplevel + R"(\.configure\(([0-9]+), ([0-9]+), )")));
+    EXPECT_EQ(configure[1].str() + "x" + configure[2].str(),
+              std::to_string(kScreen.width) + "x" + std::to_string(kScreen.height))
+        << "the first configure is not the output's size";
 }
 
 TEST_F(OnWayland, CloseButtonEndsTheProgram) {
@@ -281,6 +378,73 @@ TEST_F(OnWayland, StartUpErrorBoxShowsAndEndsTheProgram) {
     const auto status = program_->WaitForExit(10s);
     ASSERT_TRUE(status.has_value()) << "the program did not end after the box was closed; " << Diagnostics();
     EXPECT_EQ(status->Describe(), "exit code 1");
+}
+
+// No EGL, GL, Mesa or LLVM in the game on Wayland: its pictures are in shared memory.
+TEST_F(OnWayland, NoGraphicsLibraryIsMapped) {
+    Start(PluffelExecutable());
+    ASSERT_TRUE(WaitForStartScreen()) << Diagnostics();
+    X().Click(layout_.NewGameButton().Centre());
+    ASSERT_TRUE(
+        X().WaitForScreen([&](const Picture& s) { return !layout_.StartPanelShown(s); }, 5s).satisfied);
+    const std::vector<std::string> mapped = GraphicsLibrariesMapped(program_->Pid());
+    std::string names;
+    for (const std::string& name : mapped)
+        names += " " + name;
+    EXPECT_TRUE(mapped.empty()) << "mapped:" << names;
+    // The maps read are the game's on Wayland.
+    std::ifstream maps("/proc/" + std::to_string(program_->Pid()) + "/maps");
+    const std::string all{std::istreambuf_iterator<char>(maps), {}};
+    EXPECT_NE(all.find("libwayland-client"), std::string::npos);
+}
+
+// The compositor dies during a game: as on X11, a line that the connection to the screen broke,
+// and exit code 1.
+TEST_F(OnWayland, TheCompositorDyingEndsTheGameWithTheMessage) {
+    Start(PluffelExecutable());
+    ASSERT_TRUE(WaitForStartScreen()) << Diagnostics();
+    X().Click(layout_.NewGameButton().Centre());
+    ASSERT_TRUE(
+        X().WaitForScreen([&](const Picture& s) { return !layout_.StartPanelShown(s); }, 5s).satisfied);
+    weston_.Process().Kill();
+    const auto status = program_->WaitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "the game outlived its compositor; " << Diagnostics();
+    EXPECT_EQ(status->Describe(), "exit code 1");
+    EXPECT_EQ(program_->StderrText(), kDisplayLost);
+}
+
+// The compositor stops answering while the game's window waits for its first configure, then dies:
+// the game waits without spinning and then ends as above.
+TEST_F(OnWayland, TheCompositorDyingWhileTheWindowIsFirstShownEndsTheGame) {
+    Start(PluffelExecutable(), {"WAYLAND_DEBUG=client"});
+    const auto asked =
+        PollUntil([&] { return program_->StderrText().find(".get_toplevel(") != std::string::npos; },
+                  [](bool found) { return found; }, 20s, 1ms);
+    weston_.Process().SendSignal(SIGSTOP);
+    ASSERT_TRUE(asked.satisfied) << "the game made no toplevel; " << Diagnostics();
+    const auto before = CpuTimeOf(program_->Pid());
+    std::this_thread::sleep_for(1s);
+    const auto spent = CpuTimeOf(program_->Pid()) - before;
+    EXPECT_LT(spent, 200ms) << "the game spins while the compositor does not answer";
+    weston_.Process().Kill();
+    const auto status = program_->WaitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "the game outlived its compositor; " << Diagnostics();
+    EXPECT_EQ(status->Describe(), "exit code 1");
+    const std::string stderrText = program_->StderrText();
+    EXPECT_TRUE(stderrText.ends_with(kDisplayLost))
+        << stderrText.substr(stderrText.size() > 400 ? stderrText.size() - 400 : 0);
+}
+
+// Weston's headless backend has no seat: nothing to play with, said plainly, no crash.
+TEST(OnWaylandWithoutASeat, TheGameSaysSoAndEndsWithOne) {
+    const auto output_dir = TestOutputDir();
+    HeadlessWeston weston({1024, 768}, output_dir);
+    ChildProcess program({.arguments = {PluffelExecutable().string()},
+                          .environment = ProgramEnvironment({.desktop = weston.ClientEnvironment()})});
+    const auto status = program.WaitForExit(20s);
+    ASSERT_TRUE(status.has_value()) << "the game waits on a compositor without a seat";
+    EXPECT_EQ(status->Describe(), "exit code 1");
+    EXPECT_NE(program.StderrText().find("keinen Sitz (wl_seat)"), std::string::npos) << program.StderrText();
 }
 
 } // namespace

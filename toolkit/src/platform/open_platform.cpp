@@ -2,7 +2,7 @@
 #include "platform/display_presence.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
-#include "platform/wayland/sdl_wayland_platform.h"
+#include "platform/wayland/wayland_platform.h"
 #include "platform/x11/x11_platform.h"
 #include "toolkit/sysutils.h"
 
@@ -26,8 +26,8 @@ void SetSdlHints() {
 
 } // namespace
 
-// The one place that tells the desktops apart: SDL tries the drivers the environment names and the
-// platform follows the one that opened.
+// The one place that tells the desktops apart: Wayland on our own connection where it comes first,
+// else SDL tries the drivers the environment names and the platform follows the one that opened.
 std::unique_ptr<Platform> OpenPlatform(const std::string& programName) {
     SetSdlHints();
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
@@ -36,10 +36,23 @@ std::unique_ptr<Platform> OpenPlatform(const std::string& programName) {
     if (candidates.empty())
         throw EDisplayError("Es ist kein Bildschirm eingerichtet: DISPLAY oder WAYLAND_DISPLAY (mit "
                             "XDG_RUNTIME_DIR) muss gesetzt sein");
-    if (!driverRequested)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates.c_str());
     PrepareForDisplayLoss(programName);
-    X11Platform::PrepareBeforeStart(candidates.rfind("x11", 0) == 0);
+    std::string others = candidates;
+    if (candidates.starts_with("wayland")) {
+        // Our own windows on Wayland: SDL's video there would load a GL driver for every window.
+        const auto comma = candidates.find(',');
+        others = comma == std::string::npos ? "" : candidates.substr(comma + 1);
+        try {
+            return std::make_unique<WaylandPlatform>(programName);
+        } catch (const wayland::Unusable& unusable) {
+            if (others.empty())
+                throw EDisplayError(unusable.what());
+        }
+    } else if (const auto wayland = candidates.find(",wayland"); wayland != std::string::npos) {
+        others.erase(wayland);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+    X11Platform::PrepareBeforeStart(others.rfind("x11", 0) == 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw EDisplayError(
             std::string("Der Bildschirm kann nicht geöffnet werden (DISPLAY oder WAYLAND_DISPLAY prüfen): ") +
@@ -47,8 +60,6 @@ std::unique_ptr<Platform> OpenPlatform(const std::string& programName) {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "x11")
         return std::make_unique<X11Platform>();
-    if (driver == "wayland")
-        return std::make_unique<SdlWaylandPlatform>();
     if (driver == "dummy" || driver == "offscreen") {
         // Without a reachable display SDL falls back to drawing off screen, where no player would see us.
         if (!driverRequested) {

@@ -69,7 +69,8 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 Display::Display(LostHandler lost) : lost_(std::move(lost)) {
     display_ = wl_display_connect(nullptr);
     if (!display_)
-        throw Unusable(std::string("Der Wayland-Bildschirm ist nicht erreichbar: ") + std::strerror(errno));
+        throw Unusable(std::string("Der Bildschirm kann nicht geöffnet werden (WAYLAND_DISPLAY prüfen): ") +
+                       std::strerror(errno));
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) {
         wl_display_disconnect(display_);

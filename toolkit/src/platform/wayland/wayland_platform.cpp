@@ -5,7 +5,11 @@
 #include "toolkit/sysutils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <csignal>
+#include <cstdint>
+#include <unistd.h>
 
 namespace toolkit {
 
@@ -57,6 +61,27 @@ TShiftState ShiftOf(const WindowEvent& event) {
     if (event.doubleClick)
         shift.Add(TShiftFlag::ssDouble);
     return shift;
+}
+
+// The session asks the program to end: the loop hears it as Quit, as SDL's own handler tells it on X11.
+std::atomic<bool> endRequested{false};
+std::atomic<int> wakeFdForSignals{-1};
+
+void RequestEnd(int) {
+    endRequested = true;
+    const std::uint64_t one = 1;
+    if (const int fd = wakeFdForSignals; fd >= 0) [[maybe_unused]]
+        const auto written = write(fd, &one, sizeof one);
+}
+
+void HearEndRequests(int wakeFd) {
+    wakeFdForSignals = wakeFd;
+    struct sigaction action {};
+    action.sa_handler = RequestEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM})
+        sigaction(signal, &action, nullptr);
 }
 
 std::string AppIdOf(const std::string& programName) {
@@ -114,9 +139,13 @@ private:
 };
 
 WaylandPlatform::WaylandPlatform(const std::string& programName)
-    : appId_(AppIdOf(programName)), display_([] { EndForLostDisplay(); }) {}
+    : appId_(AppIdOf(programName)), display_([] { EndForLostDisplay(); }) {
+    HearEndRequests(display_.WakeFd());
+}
 
-WaylandPlatform::~WaylandPlatform() = default;
+WaylandPlatform::~WaylandPlatform() {
+    wakeFdForSignals = -1;
+}
 
 std::unique_ptr<NativeWindow> WaylandPlatform::OpenWindow(const NativeWindowDescription& description) {
     wayland::ToplevelDescription toplevel;
@@ -191,6 +220,8 @@ std::optional<PlatformEvent> WaylandPlatform::WaitEvent(std::optional<std::chron
     if (timeout)
         deadline = std::chrono::steady_clock::now() + *timeout;
     for (bool waited = false;; waited = true) {
+        if (endRequested.exchange(false))
+            return PlatformEvent{nullptr, pe::Quit{}};
         {
             const std::lock_guard lock(noticesMutex_);
             if (!notices_.empty()) {
