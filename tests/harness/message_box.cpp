@@ -122,14 +122,28 @@ std::optional<MessageBox> WaitForMessageBox(XClient& x, const std::string& title
     return box;
 }
 
+std::optional<Point> OkButtonOrItsFrame(const MessageBox& box) {
+    if (const auto read = box.OkButton())
+        return read;
+    const auto frame = box.screen.BoundingBox(box.rect, IsColour(Rgb{0, 120, 215}));
+    if (!frame)
+        return std::nullopt;
+    return frame->Centre();
+}
+
 std::optional<MessageBox> WaitForDrawnMessageBox(XClient& x, const Rect& area,
+                                                 std::chrono::milliseconds timeout) {
+    return WaitForDrawnMessageBox([&] { return x.CaptureScreen(); }, area, timeout);
+}
+
+std::optional<MessageBox> WaitForDrawnMessageBox(const std::function<Picture()>& capture, const Rect& area,
                                                  std::chrono::milliseconds timeout) {
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + timeout;
     MessageBox box;
     Picture previous;
     for (;;) {
-        box.screen = x.CaptureScreen();
+        box.screen = capture();
         const auto rect = DrawnBox(box.screen, area);
         if (rect) {
             if (box.appeared_after == 0ms)

@@ -5,6 +5,7 @@
 #include "x_client.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ struct MessageBox {
     std::optional<Point> OkButton() const;
 };
 
+// Where OCR read "OK", else the middle of the button's blue frame, which OCR of the whole box does not
+// always take for a word.
+std::optional<Point> OkButtonOrItsFrame(const MessageBox& box);
+
 // Waits for a viewable window titled `title` other than `known`, then until its pixels have
 // settled (two captures alike, more than one colour), then reads it. nullopt when no such window
 // appeared; a box that has not settled by the deadline comes back with `settled` false and no words.
@@ -37,6 +42,9 @@ std::optional<MessageBox> WaitForMessageBox(XClient& x, const std::string& title
 // window of its own): the box is found by its pixels, the white text area above its light grey
 // footer, within `area` of the screen. `window` stays 0.
 std::optional<MessageBox> WaitForDrawnMessageBox(XClient& x, const Rect& area,
+                                                 std::chrono::milliseconds timeout);
+// The same where the screen is read by other means than X (a compositor's own screenshots).
+std::optional<MessageBox> WaitForDrawnMessageBox(const std::function<Picture()>& capture, const Rect& area,
                                                  std::chrono::milliseconds timeout);
 
 } // namespace harness

@@ -97,17 +97,6 @@ std::size_t FirstCommitOf(const std::string& protocol, const std::string& toplev
 
 constexpr const char* kDisplayLost = "pluffel: Die Verbindung zum Bildschirm ist abgebrochen.\n";
 
-// The box's OK button: where OCR read "OK", else the middle of the button's blue frame, which OCR of
-// the whole box does not always take for a word.
-std::optional<Point> OkButtonOf(const MessageBox& box) {
-    if (const auto read = box.OkButton())
-        return read;
-    const auto frame = box.screen.BoundingBox(box.rect, IsColour(Rgb{0, 120, 215}));
-    if (!frame)
-        return std::nullopt;
-    return frame->Centre();
-}
-
 // The game on a native Wayland desktop: only WAYLAND_DISPLAY, no DISPLAY.
 class OnWayland : public testing::Test {
 protected:
@@ -261,7 +250,7 @@ TEST_P(WaylandGame, WholeGameEndsWithTheScoreBox) {
         X().MovePointer(box->rect.TopLeft() + Point{8, 8});
         X().PressKey(GetParam().key);
     } else {
-        const auto ok = OkButtonOf(*box);
+        const auto ok = OkButtonOrItsFrame(*box);
         ASSERT_TRUE(ok.has_value()) << box->text;
         X().Click(*ok);
     }
@@ -372,7 +361,7 @@ TEST_F(OnWayland, StartUpErrorBoxShowsAndEndsTheProgram) {
     static const std::regex first_line(R"(^Exception EMCIDeviceError in Modul pluffel bei [0-9A-F]{16}\.\n)");
     EXPECT_TRUE(std::regex_search(program_->StderrText(), first_line)) << program_->StderrText();
     EXPECT_FALSE(program_->WaitForExit(500ms).has_value()) << "the program ended before the box was closed";
-    const auto ok = OkButtonOf(*box);
+    const auto ok = OkButtonOrItsFrame(*box);
     ASSERT_TRUE(ok.has_value()) << box->text;
     X().Click(*ok);
     const auto status = program_->WaitForExit(10s);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
+#include <xdg-activation-v1-client-protocol.h>
 #include <xdg-decoration-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 
@@ -107,6 +108,8 @@ Display::~Display() {
     seat_.reset();
     for (const auto& output : outputs_)
         wl_output_destroy(output->proxy);
+    if (activation_)
+        xdg_activation_v1_destroy(activation_);
     if (decorations_)
         zxdg_decoration_manager_v1_destroy(decorations_);
     if (fractionalScale_)
@@ -155,6 +158,8 @@ void Display::Global(std::uint32_t name, const char* interface, std::uint32_t ve
     } else if (is(wp_fractional_scale_manager_v1_interface) && !fractionalScale_) {
         fractionalScale_ = Bind<wp_fractional_scale_manager_v1>(
             registry_, name, wp_fractional_scale_manager_v1_interface, version, 1);
+    } else if (is(xdg_activation_v1_interface) && !activation_) {
+        activation_ = Bind<xdg_activation_v1>(registry_, name, xdg_activation_v1_interface, version, 1);
     } else if (is(zxdg_decoration_manager_v1_interface) && !decorations_) {
         decorations_ = Bind<zxdg_decoration_manager_v1>(registry_, name, zxdg_decoration_manager_v1_interface,
                                                         version, 1);

@@ -20,6 +20,7 @@ struct wl_shm;
 struct wl_surface;
 struct wp_fractional_scale_manager_v1;
 struct wp_viewporter;
+struct xdg_activation_v1;
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
 
@@ -71,6 +72,7 @@ public:
     wp_viewporter* Viewporter() const { return viewporter_; }
     wp_fractional_scale_manager_v1* FractionalScale() const { return fractionalScale_; }
     zxdg_decoration_manager_v1* Decorations() const { return decorations_; }
+    xdg_activation_v1* Activation() const { return activation_; }
     Seat& Input() { return *seat_; }
     const std::vector<std::unique_ptr<Output>>& Outputs() const { return outputs_; }
     const Output* OutputOf(const wl_output* proxy) const;
@@ -113,6 +115,7 @@ private:
     wp_viewporter* viewporter_ = nullptr;
     wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
     zxdg_decoration_manager_v1* decorations_ = nullptr;
+    xdg_activation_v1* activation_ = nullptr;
     std::unique_ptr<Seat> seat_;
     std::vector<std::unique_ptr<Output>> outputs_;
     std::map<wl_surface*, Toplevel*> windows_;

@@ -109,7 +109,7 @@ public:
 
     void Show() override { toplevel_.Show(); }
     void Hide() override { toplevel_.Hide(); }
-    void Activate() override {}
+    void Activate() override { toplevel_.Activate(); }
     void SetBounds(const TRect& bounds) override {
         bounds_ = bounds;
         if (!coversMonitor_)

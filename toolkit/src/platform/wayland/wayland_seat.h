@@ -28,6 +28,7 @@ public:
     wl_seat* Native() const { return seat_; }
     // The serial of the latest press or key, which a request made for the user must name.
     std::uint32_t LastInputSerial() const { return lastSerial_; }
+    wl_surface* KeyboardFocus() const { return keyboardFocus_; }
     // A window going away is no longer under the pointer or the keyboard.
     void Forget(wl_surface* surface);
 

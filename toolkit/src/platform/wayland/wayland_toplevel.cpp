@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
+#include <xdg-activation-v1-client-protocol.h>
 #include <xdg-decoration-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 
@@ -48,6 +49,11 @@ const wp_fractional_scale_v1_listener kFractionalScaleListener{
 
 const wl_buffer_listener kBufferListener{
     .release = [](void* data, wl_buffer* buffer) { WindowOf(data).BufferReleased(buffer); },
+};
+
+const xdg_activation_token_v1_listener kActivationTokenListener{
+    .done = [](void* data, xdg_activation_token_v1* token,
+               const char* name) { WindowOf(data).ActivationTokenDone(token, name); },
 };
 
 int CeilDiv(int value, double by) {
@@ -107,6 +113,9 @@ void Toplevel::Hide() {
         return;
     display_.Input().Forget(surface_);
     display_.Unregister(surface_);
+    if (activationToken_)
+        xdg_activation_token_v1_destroy(activationToken_);
+    activationToken_ = nullptr;
     ReleaseBuffers();
     if (decoration_)
         zxdg_toplevel_decoration_v1_destroy(decoration_);
@@ -140,6 +149,29 @@ void Toplevel::SetSize(int width, int height) {
         return;
     appliedScale_ = -1;
     Resize();
+}
+
+void Toplevel::Activate() {
+    xdg_activation_v1* activation = display_.Activation();
+    const std::uint32_t serial = display_.Input().LastInputSerial();
+    if (!surface_ || !activation || serial == 0 || activationToken_)
+        return;
+    activationToken_ = xdg_activation_v1_get_activation_token(activation);
+    xdg_activation_token_v1_add_listener(activationToken_, &kActivationTokenListener, this);
+    xdg_activation_token_v1_set_serial(activationToken_, serial, display_.Input().Native());
+    if (wl_surface* focused = display_.Input().KeyboardFocus())
+        xdg_activation_token_v1_set_surface(activationToken_, focused);
+    xdg_activation_token_v1_set_app_id(activationToken_, description_.appId.c_str());
+    xdg_activation_token_v1_commit(activationToken_);
+    display_.Flush();
+}
+
+void Toplevel::ActivationTokenDone(xdg_activation_token_v1* token, const char* name) {
+    if (surface_)
+        xdg_activation_v1_activate(display_.Activation(), name, surface_);
+    xdg_activation_token_v1_destroy(token);
+    activationToken_ = nullptr;
+    display_.Flush();
 }
 
 int Toplevel::IntegerScale() const {

@@ -13,6 +13,7 @@ struct wl_output;
 struct wl_surface;
 struct wp_fractional_scale_v1;
 struct wp_viewport;
+struct xdg_activation_token_v1;
 struct xdg_surface;
 struct xdg_toplevel;
 struct zxdg_toplevel_decoration_v1;
@@ -53,6 +54,10 @@ public:
     void Hide();
     // A window not covering its output takes this size in pixels.
     void SetSize(int width, int height);
+    // Asks the compositor to raise the window and give it the keyboard, in the name of the user's
+    // latest press or key; a compositor may only mark it as wanting attention.
+    void Activate();
+    void ActivationTokenDone(xdg_activation_token_v1* token, const char* name);
     bool Shown() const { return surface_ != nullptr; }
     xdg_toplevel* Role() const { return toplevel_; }
     wl_surface* Surface() const { return surface_; }
@@ -102,6 +107,7 @@ private:
     zxdg_toplevel_decoration_v1* decoration_ = nullptr;
     wp_viewport* viewport_ = nullptr;
     wp_fractional_scale_v1* fractionalScale_ = nullptr;
+    xdg_activation_token_v1* activationToken_ = nullptr;
     std::vector<wl_output*> entered_;
     std::uint32_t scale120_ = 0;
     int appliedScale_ = 0;
