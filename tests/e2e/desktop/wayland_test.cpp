@@ -79,20 +79,22 @@ std::chrono::milliseconds CpuTimeOf(pid_t pid) {
                                                                  std::chrono::nanoseconds(time.tv_nsec));
 }
 
-// Where the surface behind `toplevel` is first committed, in a WAYLAND_DEBUG=client log; npos when
-// it never is.
-std::size_t FirstCommitOf(const std::string& protocol, const std::string& toplevel) {
-    std::smatch role;
+// The surface behind `toplevel` in a WAYLAND_DEBUG=client log ("wl_surface@N"); empty when none is.
+std::string SurfaceOf(const std::string& protocol, const std::string& toplevel) {
     const std::regex made(R"(get_xdg_surface\(new id (xdg_surface@[0-9]+), (wl_surface@[0-9]+)\))");
     for (auto it = std::sregex_iterator(protocol.begin(), protocol.end(), made); it != std::sregex_iterator();
-         ++it) {
-        const std::string xdgSurface = (*it)[1];
-        const auto toplevelMade = protocol.find(xdgSurface + ".get_toplevel(new id " + toplevel + ")");
-        if (toplevelMade == std::string::npos)
-            continue;
-        return protocol.find((*it)[2].str() + ".commit()", toplevelMade);
-    }
-    return std::string::npos;
+         ++it)
+        if (protocol.find((*it)[1].str() + ".get_toplevel(new id " + toplevel + ")") != std::string::npos)
+            return (*it)[2];
+    return {};
+}
+
+// Where that surface is first committed after it became `toplevel`; npos when it never is.
+std::size_t FirstCommitOf(const std::string& protocol, const std::string& toplevel) {
+    const std::string surface = SurfaceOf(protocol, toplevel);
+    const auto made = protocol.find(".get_toplevel(new id " + toplevel + ")");
+    return surface.empty() || made == std::string::npos ? std::string::npos
+                                                        : protocol.find(surface + ".commit()", made);
 }
 
 constexpr const char* kDisplayLost = "pluffel: Die Verbindung zum Bildschirm ist abgebrochen.\n";
@@ -229,6 +231,10 @@ TEST_P(WaylandGame, WholeGameEndsWithTheScoreBox) {
     X().Click(layout_.NewGameButton().Centre());
     const auto started = X().WaitForScreen([&](const Picture& s) { return !layout_.StartPanelShown(s); }, 5s);
     ASSERT_TRUE(started.satisfied) << "the press on \"Neues Spiel \" did not start a game; " << Diagnostics();
+    // All of the panel went, not only what the compositor was told of as changed.
+    std::this_thread::sleep_for(200ms);
+    const Picture playing = X().CaptureScreen();
+    EXPECT_EQ(playing.Count(layout_.Panel(), IsColour(kYellow)), 0) << "the panel's title still shows";
     X().MovePointer({5, kScreen.height - 5});
     const Rect everywhere{0, 0, kScreen.width, kScreen.height};
     const auto box = WaitForDrawnMessageBox(X(), everywhere, 60s);
@@ -270,6 +276,47 @@ TEST_P(WaylandGame, WholeGameEndsWithTheScoreBox) {
     ASSERT_TRUE(status.has_value()) << "the program did not end after the press on X; " << Diagnostics();
     EXPECT_EQ(status->Describe(), "exit code 0");
     EXPECT_EQ(program_->StderrText(), "");
+}
+
+// After a whole game (the panel gone, the face and the ball moving, the counters changing, the box
+// over the game and gone again) the picture is the one X11 shows in the same state: each of the two
+// buffers caught up on what changed while the other was shown, and each change reached the
+// compositor as the rectangle it was.
+TEST_F(OnWayland, AfterAGameThePictureIsTheX11One) {
+    Start(PluffelExecutable());
+    GameSession x11(kScreen);
+    ASSERT_TRUE(WaitForStartScreen()) << Diagnostics();
+    X().Click(layout_.NewGameButton().Centre());
+    x11.X().Click(layout_.NewGameButton().Centre());
+    const Rect corner{kScreen.width - 40, kScreen.height - 40, 40, 40};
+    const auto parked = [&](Picture screen) {
+        screen.Fill(corner, kBlack);
+        return screen;
+    };
+    X().MovePointer({kScreen.width - 1, kScreen.height - 1});
+    x11.X().MovePointer({kScreen.width - 1, kScreen.height - 1});
+    const Rect everywhere{0, 0, kScreen.width, kScreen.height};
+    const auto box = WaitForDrawnMessageBox(X(), everywhere, 60s);
+    ASSERT_TRUE(box.has_value()) << "no score box on Wayland; " << Diagnostics();
+    const auto x11Box = WaitForDrawnMessageBox(x11.X(), everywhere, 30s);
+    ASSERT_TRUE(x11Box.has_value()) << "no score box on X11";
+    X().Click(*OkButtonOrItsFrame(*box));
+    x11.X().Click(*OkButtonOrItsFrame(*x11Box));
+    X().MovePointer({kScreen.width - 1, kScreen.height - 1});
+    x11.X().MovePointer({kScreen.width - 1, kScreen.height - 1});
+    const auto x11Back = x11.X().WaitForScreen(
+        [&](const Picture& s) {
+            return layout_.StartPanelShown(s) &&
+                   !WaitForDrawnMessageBox(x11.X(), everywhere, 0ms).has_value();
+        },
+        10s);
+    ASSERT_TRUE(x11Back.satisfied);
+    std::this_thread::sleep_for(300ms);
+    const Picture expected = parked(x11.Screenshot("x11_after_game"));
+    const auto same = X().WaitForScreen([&](const Picture& s) { return parked(s) == expected; }, 10s);
+    Save(same.last, "wayland_after_game");
+    EXPECT_TRUE(same.satisfied) << parked(same.last).CountDifferences(expected, expected.Bounds())
+                                << " pixels differ from X11's picture; " << Diagnostics();
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, WaylandGame,
@@ -319,6 +366,10 @@ TEST_F(OnWayland, TheGameIsFullScreenFromItsFirstConfigure) {
     EXPECT_EQ(configure[1].str() + "x" + configure[2].str(),
               std::to_string(kScreen.width) + "x" + std::to_string(kScreen.height))
         << "the first configure is not the output's size";
+    // The first picture is new everywhere: it damages all of its buffer, the width first.
+    const std::string whole = ".damage_buffer(0, 0, " + configure[1].str() + ", " + configure[2].str() + ")";
+    EXPECT_NE(protocol.find(SurfaceOf(protocol, toplevel) + whole), std::string::npos)
+        << "no damage of the whole first picture";
 }
 
 TEST_F(OnWayland, CloseButtonEndsTheProgram) {
