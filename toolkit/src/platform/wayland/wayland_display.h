@@ -86,8 +86,6 @@ public:
     void Flush();
     // From any thread: ends the current or next Wait.
     void Wake();
-    // What Wake writes to, for a signal handler that cannot call it.
-    int WakeFd() const { return wakeFd_; }
 
     bool TakeEvent(WindowEvent& event);
     void Post(const WindowEvent& event) { events_.push_back(event); }

@@ -4,12 +4,10 @@
 #include "platform/wayland/wayland_toplevel.h"
 #include "toolkit/sysutils.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <csignal>
-#include <cstdint>
-#include <unistd.h>
 
 namespace toolkit {
 
@@ -63,25 +61,16 @@ TShiftState ShiftOf(const WindowEvent& event) {
     return shift;
 }
 
-// The session asks the program to end: the loop hears it as Quit, as SDL's own handler tells it on X11.
+// The program's end signals arrive as SDL's quit event, pushed from the thread that takes them; the
+// watch hears it there and wakes the loop.
 std::atomic<bool> endRequested{false};
-std::atomic<int> wakeFdForSignals{-1};
 
-void RequestEnd(int) {
-    endRequested = true;
-    const std::uint64_t one = 1;
-    if (const int fd = wakeFdForSignals; fd >= 0) [[maybe_unused]]
-        const auto written = write(fd, &one, sizeof one);
-}
-
-void HearEndRequests(int wakeFd) {
-    wakeFdForSignals = wakeFd;
-    struct sigaction action {};
-    action.sa_handler = RequestEnd;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGINT, SIGTERM})
-        sigaction(signal, &action, nullptr);
+int HearQuit(void* data, SDL_Event* event) {
+    if (event->type == SDL_QUIT) {
+        endRequested = true;
+        static_cast<wayland::Display*>(data)->Wake();
+    }
+    return 0;
 }
 
 std::string AppIdOf(const std::string& programName) {
@@ -140,11 +129,14 @@ private:
 
 WaylandPlatform::WaylandPlatform(const std::string& programName)
     : appId_(AppIdOf(programName)), display_([] { EndForLostDisplay(); }) {
-    HearEndRequests(display_.WakeFd());
+    // SDL's events alone, for the quit event: its video stays off.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
+        SDL_AddEventWatch(HearQuit, &display_);
 }
 
 WaylandPlatform::~WaylandPlatform() {
-    wakeFdForSignals = -1;
+    SDL_DelEventWatch(HearQuit, &display_);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 std::unique_ptr<NativeWindow> WaylandPlatform::OpenWindow(const NativeWindowDescription& description) {
