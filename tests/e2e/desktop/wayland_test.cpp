@@ -372,6 +372,19 @@ TEST_F(OnWayland, TheGameIsFullScreenFromItsFirstConfigure) {
         << "no damage of the whole first picture";
 }
 
+// A Wayland desktop that also runs an X server for X11 programs sets both variables: the game takes
+// Wayland then, and X11 only when SDL_VIDEODRIVER asks for it.
+TEST_F(OnWayland, WithBothDisplaysWaylandComesFirstUnlessX11IsAsked) {
+    const std::string display = "DISPLAY=" + weston_.Server().DisplayName();
+    Start(PluffelExecutable(), {display});
+    ASSERT_TRUE(WaitForStartScreen()) << Diagnostics();
+    EXPECT_FALSE(X().WaitForWindow("Pluffel", 500ms).has_value()) << "the game took X11";
+    program_->Stop();
+    Start(PluffelExecutable(), {display, "SDL_VIDEODRIVER=x11"});
+    EXPECT_TRUE(X().WaitForWindow("Pluffel", 20s).has_value())
+        << "SDL_VIDEODRIVER=x11 did not choose X11; " << Diagnostics();
+}
+
 TEST_F(OnWayland, CloseButtonEndsTheProgram) {
     Start(PluffelExecutable());
     ASSERT_TRUE(WaitForStartScreen()) << Diagnostics();

@@ -13,16 +13,16 @@ bool IsSet(const char* variable) {
 
 } // namespace
 
-// X11 first where both are set: on SDL 2.26 the game costs less there (no EGL to load on start, a
-// third of the memory, no compositor between the picture and the screen), and it starts sooner.
+// Wayland first where both are set, as on GNOME, KDE and sway, which give X11 programs an Xwayland:
+// on Wayland the game draws itself, at the outputs' own density.
 std::string ConfiguredVideoDrivers() {
     std::string drivers;
-    if (IsSet("DISPLAY"))
-        drivers = "x11";
     // A Wayland socket named without a folder lies in XDG_RUNTIME_DIR; without it there is none to reach.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (wayland && *wayland && (wayland[0] == '/' || IsSet("XDG_RUNTIME_DIR")))
-        drivers += drivers.empty() ? "wayland" : ",wayland";
+        drivers = "wayland";
+    if (IsSet("DISPLAY"))
+        drivers += drivers.empty() ? "x11" : ",x11";
     return drivers;
 }
 
