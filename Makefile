@@ -108,3 +108,4 @@ bench: deps-bench
 		--bare $(BUILD)/bench/pluffel_bare_window \
 		--face resources/face_normal.bmp --hit-face resources/face_hit.bmp --out $(BUILD)/bench --runs $(BENCH_RUNS) $(BENCH_FLAGS)
 	$(BUILD)/bench/pluffel_font_bench
+	$(BUILD)/bench/pluffel_wayland_bench $(BUILD)/bench/root/bin/pluffel $(BENCH_RUNS)

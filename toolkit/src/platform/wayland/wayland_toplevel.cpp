@@ -135,7 +135,6 @@ void Toplevel::Hide() {
     entered_.clear();
     configured_ = false;
     appliedScale_ = 0;
-    canvas_.clear();
     width_ = height_ = 0;
     wl_display_flush(display_.Native());
 }
@@ -277,8 +276,7 @@ void Toplevel::Resize() {
     ReleaseBuffers();
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
-    canvas_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-    const std::size_t bufferSize = canvas_.size() * 4;
+    const std::size_t bufferSize = static_cast<std::size_t>(Pitch()) * static_cast<std::size_t>(height_);
     memorySize_ = bufferSize * buffers_.size();
     fd_ = memfd_create("toolkit-picture", MFD_CLOEXEC);
     if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(memorySize_)) != 0)
@@ -326,15 +324,20 @@ void Toplevel::ReleaseBuffers() {
     if (fd_ >= 0)
         close(fd_);
     fd_ = -1;
+    painting_.reset();
+    shown_.reset();
 }
 
-void Toplevel::CopyStale(std::size_t index) {
+void Toplevel::CatchUp(std::size_t index) {
+    const std::vector<TRect> stale = damage_.TakeStale(index);
+    if (!shown_ || *shown_ == index)
+        return;
     const TRect whole = TRect::FromSize(0, 0, width_, height_);
-    const auto* source = reinterpret_cast<const std::uint8_t*>(canvas_.data());
+    const std::uint8_t* source = buffers_[*shown_].pixels;
     std::uint8_t* target = buffers_[index].pixels;
     const auto pitch = static_cast<std::ptrdiff_t>(Pitch());
-    for (const TRect& stale : damage_.TakeStale(index)) {
-        const TRect area = stale.Intersection(whole);
+    for (const TRect& rect : stale) {
+        const TRect area = rect.Intersection(whole);
         if (area.IsEmpty())
             continue;
         for (int y = area.Top; y < area.Bottom; ++y)
@@ -343,24 +346,35 @@ void Toplevel::CopyStale(std::size_t index) {
     }
 }
 
+std::uint8_t* Toplevel::Pixels() {
+    while (surface_ && memory_ && !painting_) {
+        const auto free =
+            std::find_if(buffers_.begin(), buffers_.end(), [](const Buffer& buffer) { return !buffer.busy; });
+        if (free == buffers_.end()) {
+            // The compositor still reads both: wait for it to let one go, or for new buffers.
+            const std::uint64_t generation = generation_;
+            display_.DispatchUntil([&] {
+                return generation_ != generation ||
+                       std::any_of(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return !b.busy; });
+            });
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(free - buffers_.begin());
+        CatchUp(index);
+        painting_ = index;
+    }
+    return painting_ ? buffers_[*painting_].pixels : nullptr;
+}
+
 void Toplevel::Present(const std::vector<TRect>& rects) {
-    if (!surface_ || canvas_.empty() || rects.empty())
+    if (!surface_ || !painting_ || rects.empty())
         return;
     const TRect whole = TRect::FromSize(0, 0, width_, height_);
     for (const TRect& rect : rects)
         damage_.Changed(rect.Intersection(whole));
-    const auto free = [&] {
-        return std::find_if(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return !b.busy; });
-    };
-    if (free() == buffers_.end()) {
-        // The compositor still reads both: wait for it to let one go.
-        const std::uint64_t generation = generation_;
-        display_.DispatchUntil([&] { return generation_ != generation || free() != buffers_.end(); });
-        if (generation_ != generation)
-            return;
-    }
-    const auto index = static_cast<std::size_t>(free() - buffers_.begin());
-    CopyStale(index);
+    // What was painted there is what the other buffers lack now.
+    const std::size_t index = *painting_;
+    damage_.TakeStale(index);
     wl_surface_attach(surface_, buffers_[index].buffer, 0, 0);
     const double scale = Scale();
     for (const TRect& rect : rects) {
@@ -378,6 +392,8 @@ void Toplevel::Present(const std::vector<TRect>& rects) {
     }
     wl_surface_commit(surface_);
     buffers_[index].busy = true;
+    shown_ = index;
+    painting_.reset();
     display_.Flush();
 }
 

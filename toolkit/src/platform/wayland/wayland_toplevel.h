@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,10 @@ public:
 
     // Pixels of the picture per unit of the compositor's logical coordinates.
     double Scale() const;
-    // The picture the program paints: XRGB8888, Pitch() bytes a row; empty until shown.
-    std::uint8_t* Pixels() {
-        return canvas_.empty() ? nullptr : reinterpret_cast<std::uint8_t*>(canvas_.data());
-    }
+    // Where the program paints the next picture: XRGB8888, Pitch() bytes a row, the buffer that is
+    // shown next, brought up to date with the one shown last; null until shown. Waits for the
+    // compositor to let go of a buffer when it still reads both.
+    std::uint8_t* Pixels();
     int Width() const { return width_; }
     int Height() const { return height_; }
     int Pitch() const { return width_ * 4; }
@@ -96,7 +97,8 @@ private:
     bool Fractional() const { return scale120_ != 0; }
     void Resize();
     void ReleaseBuffers();
-    void CopyStale(std::size_t buffer);
+    // What the buffer lacks, from the one shown last.
+    void CatchUp(std::size_t buffer);
 
     Display& display_;
     ToplevelDescription description_;
@@ -118,7 +120,8 @@ private:
     int logicalHeight_ = 0;
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint32_t> canvas_;
+    std::optional<std::size_t> painting_;
+    std::optional<std::size_t> shown_;
     std::array<Buffer, 2> buffers_{};
     BufferDamage damage_{2};
     void* memory_ = nullptr;
