@@ -77,34 +77,44 @@ Display::Display(LostHandler lost) : lost_(std::move(lost)) {
         wl_display_disconnect(display_);
         throw Unusable(std::string("Kein Weckruf für die Nachrichtenschleife: ") + std::strerror(errno));
     }
-    registry_ = wl_display_get_registry(display_);
-    static const wl_registry_listener listener{
-        .global =
-            [](void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t version) {
-                static_cast<Display*>(data)->Global(name, interface, version);
-            },
-        .global_remove = [](void* data, wl_registry*,
-                            std::uint32_t name) { static_cast<Display*>(data)->GlobalRemoved(name); },
-    };
-    wl_registry_add_listener(registry_, &listener, this);
-    // The globals, then what the outputs and the seat tell of themselves.
-    Roundtrip();
-    Roundtrip();
-    const char* missing = !compositor_ ? "wl_compositor"
-                          : !shm_      ? "wl_shm"
-                          : !wmBase_   ? "xdg_wm_base"
-                                       : nullptr;
-    if (missing)
-        throw Unusable(std::string("Der Wayland-Bildschirm bietet nicht, was das Fenster braucht (") +
-                       missing + ")");
-    if (!seat_)
-        throw Unusable(
-            "Der Wayland-Bildschirm hat keinen Sitz (wl_seat): ohne Maus kann nicht gespielt werden");
-    if (outputs_.empty())
-        throw Unusable("Der Wayland-Bildschirm hat keine Ausgabe (wl_output): nichts könnte gezeigt werden");
+    // A constructor that throws runs no destructor: what was made goes here.
+    try {
+        registry_ = wl_display_get_registry(display_);
+        static const wl_registry_listener listener{
+            .global =
+                [](void* data, wl_registry*, std::uint32_t name, const char* interface,
+                   std::uint32_t version) { static_cast<Display*>(data)->Global(name, interface, version); },
+            .global_remove = [](void* data, wl_registry*,
+                                std::uint32_t name) { static_cast<Display*>(data)->GlobalRemoved(name); },
+        };
+        wl_registry_add_listener(registry_, &listener, this);
+        // The globals, then what the outputs and the seat tell of themselves.
+        Roundtrip();
+        Roundtrip();
+        const char* missing = !compositor_ ? "wl_compositor"
+                              : !shm_      ? "wl_shm"
+                              : !wmBase_   ? "xdg_wm_base"
+                                           : nullptr;
+        if (missing)
+            throw Unusable(std::string("Der Wayland-Bildschirm bietet nicht, was das Fenster braucht (") +
+                           missing + ")");
+        if (!seat_)
+            throw Unusable(
+                "Der Wayland-Bildschirm hat keinen Sitz (wl_seat): ohne Maus kann nicht gespielt werden");
+        if (outputs_.empty())
+            throw Unusable(
+                "Der Wayland-Bildschirm hat keine Ausgabe (wl_output): nichts könnte gezeigt werden");
+    } catch (...) {
+        Release();
+        throw;
+    }
 }
 
 Display::~Display() {
+    Release();
+}
+
+void Display::Release() {
     seat_.reset();
     for (const auto& output : outputs_)
         wl_output_destroy(output->proxy);
@@ -130,6 +140,9 @@ Display::~Display() {
     }
     if (wakeFd_ >= 0)
         close(wakeFd_);
+    outputs_.clear();
+    display_ = nullptr;
+    wakeFd_ = -1;
 }
 
 void Display::Global(std::uint32_t name, const char* interface, std::uint32_t version) {

@@ -99,6 +99,7 @@ public:
 
 private:
     [[noreturn]] void Lost();
+    void Release();
     void CheckError();
     void Global(std::uint32_t name, const char* interface, std::uint32_t version);
     void GlobalRemoved(std::uint32_t name);
