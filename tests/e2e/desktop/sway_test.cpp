@@ -146,6 +146,21 @@ TEST_F(OnSway, AtScaleTwoTheGameIsTheX11PictureAt192Dpi) {
                                 << " pixels differ";
 }
 
+// The output's scale changes while the game runs: the buffers follow the new density, and the
+// picture stays the one of the output's pixels, not a quarter of it doubled.
+TEST_F(OnSway, AScaleChangedWhileRunningKeepsThePictureSharp) {
+    Start();
+    ASSERT_TRUE(WaitForStartScreen()) << Diagnostics();
+    const Picture before = WithoutPointer(sway_->Capture());
+    sway_->Message({"output", "HEADLESS-1", "scale", "2"});
+    std::this_thread::sleep_for(500ms);
+    const auto same =
+        sway_->WaitForScreen([&](const Picture& s) { return WithoutPointer(s) == before; }, 10s);
+    same.last.WritePng(output_dir_ / "after_scale_change.png");
+    EXPECT_TRUE(same.satisfied) << WithoutPointer(same.last).CountDifferences(before, before.Bounds())
+                                << " pixels differ after the scale changed; " << Diagnostics();
+}
+
 // sway dies: the line that the connection to the screen broke, and exit code 1.
 TEST_F(OnSway, TheCompositorDyingEndsTheGameWithTheMessage) {
     Start();
