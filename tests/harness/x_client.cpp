@@ -269,6 +269,25 @@ std::vector<std::string> XClient::AtomProperty(WindowId window, std::string_view
     return names;
 }
 
+void XClient::RedirectMaps() {
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
+    XSync(display_, False);
+}
+
+std::optional<XClient::AskedMap> XClient::WaitForMapRequest(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    XEvent event{};
+    while (!XCheckTypedEvent(display_, MapRequest, &event)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(5ms);
+    }
+    AskedMap request{event.xmaprequest.window, AtomProperty(event.xmaprequest.window, "_NET_WM_STATE")};
+    XMapWindow(display_, event.xmaprequest.window);
+    XSync(display_, False);
+    return request;
+}
+
 bool XClient::ManagesANewWindow(std::chrono::milliseconds timeout) {
     const Window root = DefaultRootWindow(display_);
     const Window probe = XCreateSimpleWindow(display_, root, 0, 0, 16, 16, 0, 0, 0);

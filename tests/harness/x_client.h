@@ -72,6 +72,16 @@ public:
     // A property of a window (the root window when `window` is 0) holding atoms, by their names, or
     // 32-bit numbers; empty when it is not set.
     std::vector<std::string> AtomProperty(WindowId window, std::string_view property);
+    // Takes the root's map requests, as a window manager does (none may run): each window's map
+    // waits until WaitForMapRequest grants it.
+    void RedirectMaps();
+    struct AskedMap {
+        WindowId window = 0;
+        std::vector<std::string> state; // its _NET_WM_STATE when it asked to be mapped
+    };
+    // The next window that asks to be mapped, read before it is mapped, then mapped; nullopt when
+    // none asks within the timeout.
+    std::optional<AskedMap> WaitForMapRequest(std::chrono::milliseconds timeout);
     std::vector<long> CardinalProperty(WindowId window, std::string_view property);
     std::vector<WindowId> WindowListProperty(WindowId window, std::string_view property);
     // The 32-bit items of a property of any type (WM_NORMAL_HINTS, _MOTIF_WM_HINTS).
