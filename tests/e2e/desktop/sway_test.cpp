@@ -5,6 +5,7 @@
 #include "program_environment.h"
 #include "sway.h"
 #include "test_output.h"
+#include "x_client.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -128,11 +129,7 @@ TEST_F(OnSway, AtScaleTwoTheGameIsTheX11PictureAt192Dpi) {
         sway_->WaitForScreen([&](const Picture& s) { return s.Count(IsColour(kYellow)) > 4 * 800; }, 30s);
     ASSERT_TRUE(drawn.satisfied) << Diagnostics();
     XServer server(kScreen, output_dir_);
-    {
-        ChildProcess xrdb({.arguments = {"sh", "-c", "echo 'Xft.dpi: 192' | xrdb -merge"},
-                           .environment = {"DISPLAY=" + server.DisplayName(), "PATH=/usr/bin:/bin"}});
-        ASSERT_TRUE(xrdb.WaitForExit(10s).has_value());
-    }
+    XClient(server.DisplayName()).SetResources("Xft.dpi: 192\n");
     GameSession x11({.start = StartScreen::dont_await, .desktop = server.AsDesktop()});
     ASSERT_TRUE(x11.X()
                     .WaitForScreen([](const Picture& s) { return s.Count(IsColour(kYellow)) > 4 * 800; }, 30s)

@@ -159,17 +159,6 @@ TEST_F(OnWayland, StartScreenCoversTheOutputWithThePanelCentred) {
     EXPECT_EQ(program_->StderrText(), "") << "no library has anything to say on Wayland";
 }
 
-// Xvfb's screen of `size` with Xft.dpi at `dpi`, as a desktop's settings give it.
-void SetXftDpi(const XServer& server, int dpi, const std::filesystem::path& dir) {
-    const auto resources = dir / "xresources";
-    std::ofstream(resources) << "Xft.dpi: " << dpi << "\n";
-    ChildProcess xrdb({.arguments = {"xrdb", "-merge", resources.string()},
-                       .environment = {"DISPLAY=" + server.DisplayName(), "PATH=/usr/bin:/bin"}});
-    const auto status = xrdb.WaitForExit(10s);
-    if (!status || !status->Succeeded())
-        throw std::runtime_error("xrdb failed: " + xrdb.StderrText());
-}
-
 // At a desktop scale of two the buffers are drawn at the output's real density: the picture is the
 // one X11 shows at 192 dpi on a screen of as many pixels, pixel for pixel, not a doubled and filtered
 // one at 96 dpi.
@@ -189,7 +178,7 @@ TEST(OnAScaledWayland, TheGameIsTheX11PictureAt192Dpi) {
                           .stderr_path = output_dir / "wayland.stderr"});
 
     XServer server(kPixels, output_dir);
-    SetXftDpi(server, 192, output_dir);
+    XClient(server.DisplayName()).SetResources("Xft.dpi: 192\n");
     GameSession x11({.start = StartScreen::dont_await, .desktop = server.AsDesktop()});
     // The doubled title is there; a moment later all of the start screen.
     ASSERT_TRUE(x11.X()

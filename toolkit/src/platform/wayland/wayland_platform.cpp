@@ -89,14 +89,20 @@ public:
                   wayland::ToplevelDescription toplevel)
         : platform_(platform), bounds_(description.bounds),
           coversMonitor_(description.placement == WindowPlacement::CoversMonitor),
-          toplevel_(platform.Connection(), std::move(toplevel)) {
+          dialog_(description.dialog), toplevel_(platform.Connection(), std::move(toplevel)) {
         platform_.Register(toplevel_.Id(), this);
     }
     ~WaylandWindow() override { platform_.Unregister(toplevel_.Id()); }
     WaylandWindow(const WaylandWindow&) = delete;
     WaylandWindow& operator=(const WaylandWindow&) = delete;
 
-    void Show() override { toplevel_.Show(); }
+    // A box asks for the keyboard as it comes: compositors that give a new window over a full-screen
+    // one no focus by themselves may grant it.
+    void Show() override {
+        toplevel_.Show();
+        if (dialog_)
+            toplevel_.Activate();
+    }
     void Hide() override { toplevel_.Hide(); }
     void Activate() override { toplevel_.Activate(); }
     void SetBounds(const TRect& bounds) override {
@@ -104,6 +110,14 @@ public:
         if (!coversMonitor_)
             toplevel_.SetSize(bounds.Width(), bounds.Height());
     }
+    // The compositor keeps a full-screen window over its output and configures it anew when that
+    // changes.
+    void CoverMonitor(const TRect&) override {}
+    void AskToCoverMonitorAgain() override {
+        if (coversMonitor_)
+            toplevel_.AskForFullScreen();
+    }
+    bool KeepsCoveringItsMonitor() const override { return coversMonitor_; }
     TRect Bounds() const override {
         if (toplevel_.Width() > 0 && toplevel_.Height() > 0)
             return TRect::FromSize(bounds_.Left, bounds_.Top, toplevel_.Width(), toplevel_.Height());
@@ -124,6 +138,7 @@ private:
     WaylandPlatform& platform_;
     TRect bounds_;
     bool coversMonitor_;
+    bool dialog_;
     wayland::Toplevel toplevel_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/wayland/wayland_toplevel.h"
 
+#include "app/program_name.h"
 #include "platform/wayland/wayland_display.h"
 #include "platform/wayland/wayland_seat.h"
 
@@ -10,6 +11,7 @@
 #include <fractional-scale-v1-client-protocol.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
 #include <xdg-activation-v1-client-protocol.h>
@@ -94,8 +96,7 @@ void Toplevel::Show() {
         zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
     }
     if (description_.fullScreen) {
-        xdg_toplevel_set_fullscreen(toplevel_,
-                                    display_.OutputOf(description_.output) ? description_.output : nullptr);
+        AskForFullScreen();
     } else {
         // Of one size: nothing to maximise.
         const double scale = Scale();
@@ -116,6 +117,7 @@ void Toplevel::Hide() {
     if (activationToken_)
         xdg_activation_token_v1_destroy(activationToken_);
     activationToken_ = nullptr;
+    pendingActivation_.clear();
     ReleaseBuffers();
     if (decoration_)
         zxdg_toplevel_decoration_v1_destroy(decoration_);
@@ -137,6 +139,14 @@ void Toplevel::Hide() {
     appliedScale_ = 0;
     width_ = height_ = 0;
     wl_display_flush(display_.Native());
+}
+
+void Toplevel::AskForFullScreen() {
+    if (!toplevel_)
+        return;
+    xdg_toplevel_set_fullscreen(toplevel_,
+                                display_.OutputOf(description_.output) ? description_.output : nullptr);
+    display_.Flush();
 }
 
 void Toplevel::SetSize(int width, int height) {
@@ -166,8 +176,10 @@ void Toplevel::Activate() {
 }
 
 void Toplevel::ActivationTokenDone(xdg_activation_token_v1* token, const char* name) {
-    if (surface_)
+    if (surface_ && shown_)
         xdg_activation_v1_activate(display_.Activation(), name, surface_);
+    else if (surface_)
+        pendingActivation_ = name;
     xdg_activation_token_v1_destroy(token);
     activationToken_ = nullptr;
     display_.Flush();
@@ -278,7 +290,8 @@ void Toplevel::Resize() {
     height_ = std::max(height, 1);
     const std::size_t bufferSize = static_cast<std::size_t>(Pitch()) * static_cast<std::size_t>(height_);
     memorySize_ = bufferSize * buffers_.size();
-    fd_ = memfd_create("toolkit-picture", MFD_CLOEXEC);
+    const std::string program = ModuleName();
+    fd_ = memfd_create(((program.empty() ? "window" : program) + "-picture").c_str(), MFD_CLOEXEC);
     if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(memorySize_)) != 0)
         throw Unusable(std::string("Kein gemeinsamer Speicher für das Bild: ") + std::strerror(errno));
     memory_ = mmap(nullptr, memorySize_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
@@ -394,6 +407,9 @@ void Toplevel::Present(const std::vector<TRect>& rects) {
     buffers_[index].busy = true;
     shown_ = index;
     painting_.reset();
+    if (!pendingActivation_.empty())
+        xdg_activation_v1_activate(display_.Activation(), std::exchange(pendingActivation_, {}).c_str(),
+                                   surface_);
     display_.Flush();
 }
 

@@ -53,6 +53,8 @@ public:
     // first Present maps it.
     void Show();
     void Hide();
+    // Full screen again, for a compositor that dropped it.
+    void AskForFullScreen();
     // A window not covering its output takes this size in pixels.
     void SetSize(int width, int height);
     // Asks the compositor to raise the window and give it the keyboard, in the name of the user's
@@ -110,6 +112,8 @@ private:
     wp_viewport* viewport_ = nullptr;
     wp_fractional_scale_v1* fractionalScale_ = nullptr;
     xdg_activation_token_v1* activationToken_ = nullptr;
+    // A token that came before the window was mapped waits for its first picture.
+    std::string pendingActivation_;
     std::vector<wl_output*> entered_;
     std::uint32_t scale120_ = 0;
     int appliedScale_ = 0;
