@@ -4,9 +4,7 @@
 #include "platform/wayland/wayland_toplevel.h"
 #include "toolkit/sysutils.h"
 
-#include <SDL.h>
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 
 namespace toolkit {
@@ -59,18 +57,6 @@ TShiftState ShiftOf(const WindowEvent& event) {
     if (event.doubleClick)
         shift.Add(TShiftFlag::ssDouble);
     return shift;
-}
-
-// The program's end signals arrive as SDL's quit event, pushed from the thread that takes them; the
-// watch hears it there and wakes the loop.
-std::atomic<bool> endRequested{false};
-
-int HearQuit(void* data, SDL_Event* event) {
-    if (event->type == SDL_QUIT) {
-        endRequested = true;
-        static_cast<wayland::Display*>(data)->Wake();
-    }
-    return 0;
 }
 
 std::string AppIdOf(const std::string& programName) {
@@ -143,16 +129,9 @@ private:
 };
 
 WaylandPlatform::WaylandPlatform(const std::string& programName)
-    : appId_(AppIdOf(programName)), display_([] { EndForLostDisplay(); }) {
-    // SDL's events alone, for the quit event: its video stays off.
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
-        SDL_AddEventWatch(HearQuit, &display_);
-}
+    : appId_(AppIdOf(programName)), display_([] { EndForLostDisplay(); }) {}
 
-WaylandPlatform::~WaylandPlatform() {
-    SDL_DelEventWatch(HearQuit, &display_);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-}
+WaylandPlatform::~WaylandPlatform() = default;
 
 std::unique_ptr<NativeWindow> WaylandPlatform::OpenWindow(const NativeWindowDescription& description) {
     wayland::ToplevelDescription toplevel;
@@ -227,7 +206,7 @@ std::optional<PlatformEvent> WaylandPlatform::WaitEvent(std::optional<std::chron
     if (timeout)
         deadline = std::chrono::steady_clock::now() + *timeout;
     for (bool waited = false;; waited = true) {
-        if (endRequested.exchange(false))
+        if (quit_.exchange(false))
             return PlatformEvent{nullptr, pe::Quit{}};
         {
             const std::lock_guard lock(noticesMutex_);
@@ -246,6 +225,11 @@ std::optional<PlatformEvent> WaylandPlatform::WaitEvent(std::optional<std::chron
             return std::nullopt;
         display_.Wait(deadline);
     }
+}
+
+void WaylandPlatform::PostQuit() {
+    quit_ = true;
+    display_.Wake();
 }
 
 void WaylandPlatform::Wake() {

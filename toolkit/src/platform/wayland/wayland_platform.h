@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "platform/wayland/wayland_display.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -25,6 +26,7 @@ public:
     int LogicalResolution() const override;
     std::optional<PlatformEvent> WaitEvent(std::optional<std::chrono::milliseconds> timeout) override;
     void Wake() override;
+    void PostQuit() override;
     bool PostNotice(std::uint32_t receiver, int code) override;
 
     wayland::Display& Connection() { return display_; }
@@ -39,6 +41,7 @@ private:
     std::string appId_;
     wayland::Display display_;
     std::map<std::uint32_t, WaylandWindow*> windows_;
+    std::atomic<bool> quit_{false};
     std::mutex noticesMutex_;
     std::deque<platform_event::Notice> notices_;
 };
