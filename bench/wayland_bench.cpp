@@ -27,11 +27,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr harness::Size kScreen{1280, 1024};
 constexpr auto kPlaying = 10s;
+constexpr auto kIdle = 5s;
 
 struct Figures {
     double startupMs = 0;
     double peakMb = 0;
-    double cpuPercent = 0;            // the game alone
+    double idleCpuPercent = 0;        // the game at its start screen
+    double cpuPercent = 0;            // the game alone, playing
     double cpuWithServersPercent = 0; // and its display servers
 };
 
@@ -54,6 +56,11 @@ Figures Measure(const std::string& executable, const harness::Desktop& desktop,
         throw std::runtime_error("no start screen: " + game.StderrText());
     Figures figures;
     figures.startupMs = std::chrono::duration<double, std::milli>(Clock::now() - game.Started()).count();
+    std::this_thread::sleep_for(1s);
+    const double idleBefore = CpuSeconds(game.Pid());
+    std::this_thread::sleep_for(kIdle);
+    figures.idleCpuPercent =
+        100 * (CpuSeconds(game.Pid()) - idleBefore) / std::chrono::duration<double>(kIdle).count();
     x.Click(layout.NewGameButton().Centre());
     x.MovePointer({kScreen.width - 1, kScreen.height - 1});
     std::this_thread::sleep_for(1s);
@@ -105,9 +112,9 @@ void Row(const char* name, const std::vector<double>& x11, const std::vector<dou
     const auto b = bench::SpreadOf(wayland);
     if (!a || !b)
         return;
-    std::printf("| %s | %.2f %s (%.2f–%.2f) | %.2f %s (%.2f–%.2f) | %.2f | %s |\n", name, a->median, unit,
-                a->min, a->max, b->median, unit, b->min, b->max, a->median > 0 ? b->median / a->median : 0.0,
-                goal);
+    const std::string ratio = a->median > 0 ? std::to_string(b->median / a->median).substr(0, 4) : "–";
+    std::printf("| %s | %.2f %s (%.2f–%.2f) | %.2f %s (%.2f–%.2f) | %s | %s |\n", name, a->median, unit,
+                a->min, a->max, b->median, unit, b->min, b->max, ratio.c_str(), goal);
 }
 
 } // namespace
@@ -140,6 +147,8 @@ int main(int argc, char** argv) {
             column(wayland, &Figures::startupMs), "ms", "≤ 1.1");
         Row("peak memory (VmHWM)", column(x11, &Figures::peakMb), column(wayland, &Figures::peakMb), "MB",
             "≤ 1.15");
+        Row("CPU idle, game", column(x11, &Figures::idleCpuPercent),
+            column(wayland, &Figures::idleCpuPercent), "%", "");
         Row("CPU playing, game", column(x11, &Figures::cpuPercent), column(wayland, &Figures::cpuPercent),
             "%", "");
         Row("CPU playing, game and display servers", column(x11, &Figures::cpuWithServersPercent),
