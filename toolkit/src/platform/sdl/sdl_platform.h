@@ -30,20 +30,19 @@ public:
     bool PostNotice(std::uint32_t receiver, int code) override;
     void PostQuit() override;
 
-    // Called by the windows themselves.
+protected:
+    // What differs between desktops, asked by SdlPlatform and by its windows.
+    friend class SdlWindow;
     void Register(std::uint32_t id, SdlWindow* window) { windows_[id] = window; }
     void Unregister(std::uint32_t id) { windows_.erase(id); }
+    // Where a window cannot place itself, the driver's full-screen mode keeps it over its monitor.
+    bool KeepsWindowsOnTheirMonitor() const { return !PlacesWindowsItself(); }
     virtual void AfterShow(SDL_Window* window, const NativeWindowDescription& description, SDL_Window* owner);
     virtual void BeforeClose(SDL_Window*, const NativeWindowDescription&) {}
     virtual std::unique_ptr<SdlPicture> MakePicture(SDL_Window* window);
     // Raises a shown window, brings it back where it was minimised, and asks for the keyboard for it.
     virtual void Activate(SDL_Window* window);
     virtual void AskToCoverMonitorAgain(SDL_Window*) {}
-
-    // Where a window cannot place itself, the driver's full-screen mode keeps it over its monitor.
-    bool KeepsWindowsOnTheirMonitor() const { return !PlacesWindowsItself(); }
-
-protected:
     // With each monitor's part that the desktop's panels leave, as SDL tells it (on X11 from the
     // window manager's _NET_WORKAREA).
     static DesktopMonitors WithWorkAreas(DesktopMonitors monitors);

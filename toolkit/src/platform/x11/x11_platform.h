@@ -18,13 +18,13 @@ public:
     X11Platform();
     DesktopMonitors Monitors() const override;
     int LogicalResolution() const override;
+
+protected:
     void AfterShow(SDL_Window* window, const NativeWindowDescription& description,
                    SDL_Window* owner) override;
     void BeforeClose(SDL_Window* window, const NativeWindowDescription& description) override;
     void Activate(SDL_Window* window) override;
     void AskToCoverMonitorAgain(SDL_Window* window) override;
-
-protected:
     bool PlacesWindowsItself() const override { return true; }
     void BeforeFirstShow(SDL_Window* window, const NativeWindowDescription& description,
                          SDL_Window* owner) override;
