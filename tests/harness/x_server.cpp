@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -81,6 +82,8 @@ XServer::XServer(XServerOptions options) : screen_(options.screen) {
                                           "-nolisten",
                                           "tcp",
                                           "-noreset"};
+    if (options.log_connections)
+        arguments.insert(arguments.end(), {"-audit", "2"});
     arguments.insert(arguments.end(), options.extra_arguments.begin(), options.extra_arguments.end());
     ChildOptions child;
     child.environment = InheritedEnvironment();
@@ -89,6 +92,17 @@ XServer::XServer(XServerOptions options) : screen_(options.screen) {
         child.stdout_path = options.log_dir / "xvfb.out";
     }
     display_name_ = StartReportingXServer(process_, std::move(arguments), std::move(child), options.timeout);
+}
+
+// The audit's line for each client: "client 3 connected from local host ( uid=0 gid=0 pid=1234 )".
+int XServer::ConnectionsOpenedBy(pid_t pid) const {
+    const std::string client = "pid=" + std::to_string(pid) + " )";
+    std::istringstream log(Log());
+    int connections = 0;
+    for (std::string line; std::getline(log, line);)
+        if (line.find(" connected from ") != std::string::npos && line.ends_with(client))
+            ++connections;
+    return connections;
 }
 
 XServer::~XServer() {

@@ -18,6 +18,8 @@ struct XServerOptions {
     // Xvfb's messages go to log_dir/xvfb.log; empty: kept in memory, for Log().
     std::filesystem::path log_dir{};
     std::vector<std::string> extra_arguments{};
+    // Xvfb logs every connection it accepts with the client's process (for ConnectionsOpenedBy).
+    bool log_connections = false;
     std::chrono::milliseconds timeout = std::chrono::seconds(20);
 };
 
@@ -38,6 +40,8 @@ public:
     pid_t Pid() const { return process_->Pid(); }
     bool Running() { return process_->Running(); }
     std::string Log() const { return process_->StderrText(); }
+    // The connections the server accepted from the process, closed ones too; needs log_connections.
+    int ConnectionsOpenedBy(pid_t pid) const;
     // What a client needs to find this server: DISPLAY.
     std::vector<std::string> ClientEnvironment() const { return {"DISPLAY=" + display_name_}; }
     Desktop AsDesktop() const { return {ClientEnvironment(), display_name_, screen_}; }

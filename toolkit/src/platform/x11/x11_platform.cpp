@@ -4,6 +4,7 @@
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_monitor_watch.h"
 #include "platform/x11/x11_resolution.h"
+#include "platform/x11/x11_sdl_connection.h"
 #include "platform/x11/x11_window_roles.h"
 
 #include <SDL.h>
@@ -27,15 +28,28 @@ std::optional<X11Window> X11WindowOf(SDL_Window* window) {
     return X11Window{info.info.x11.display, info.info.x11.window};
 }
 
+int ResolutionAtStart() {
+    if (Display* sdl = NotedXConnection())
+        return XftResolution(sdl);
+    // SDL opened its connection past the program's XOpenDisplay: the resource is read on one of our own.
+    Display* own = XOpenDisplay(nullptr);
+    if (!own)
+        return 0;
+    const int resolution = XftResolution(own);
+    XCloseDisplay(own);
+    return resolution;
+}
+
 } // namespace
 
 void X11Platform::PrepareBeforeStart(bool x11First) {
     RouteX11Errors();
+    NoteNextXConnection();
     if (x11First)
         SkipComposeTable();
 }
 
-X11Platform::X11Platform() {
+X11Platform::X11Platform() : resolution_(ResolutionAtStart()) {
     RouteX11ConnectionLoss();
 }
 
@@ -46,7 +60,7 @@ DesktopMonitors X11Platform::Monitors() const {
 }
 
 int X11Platform::LogicalResolution() const {
-    return XftResolution();
+    return resolution_;
 }
 
 void X11Platform::BeforeFirstShow(SDL_Window* window, const NativeWindowDescription& description,

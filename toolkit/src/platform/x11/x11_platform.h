@@ -12,7 +12,8 @@ class X11Platform final : public SdlPlatform {
 public:
     // Before SDL's video starts: SDL keeps the error handler it finds and puts it back before it closes
     // its connections, which is when the error of a late wake-up arrives; and SDL opens an input
-    // method at start, whose Compose table the program, which takes no text, need not parse.
+    // method at start, whose Compose table the program, which takes no text, need not parse. The
+    // desktop's Xft.dpi is read on SDL's own connection, noted as SDL opens it.
     static void PrepareBeforeStart(bool x11First);
 
     X11Platform();
@@ -28,6 +29,9 @@ protected:
     bool PlacesWindowsItself() const override { return true; }
     void BeforeFirstShow(SDL_Window* window, const NativeWindowDescription& description,
                          SDL_Window* owner) override;
+
+private:
+    int resolution_ = 0;
 };
 
 } // namespace toolkit

@@ -7,10 +7,7 @@
 
 namespace toolkit {
 
-int XftResolution() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return 0;
+int XftResolution(Display* display) {
     int resolution = 0;
     if (const char* resources = XResourceManagerString(display)) {
         XrmInitialize();
@@ -25,7 +22,6 @@ int XftResolution() {
         if (database)
             XrmDestroyDatabase(database);
     }
-    XCloseDisplay(display);
     return resolution;
 }
 
