@@ -1,3 +1,4 @@
+#include "cursor_theme.h"
 #include "game_session.h"
 #include "headless_weston.h"
 #include "message_box.h"
@@ -157,6 +158,63 @@ TEST_F(OnWayland, StartScreenCoversTheOutputWithThePanelCentred) {
     EXPECT_EQ(ReadText(screen, layout_.PointsCaption()), "Punkte");
     EXPECT_EQ(ReadText(screen, layout_.MissedCaption()), "Verfehlt");
     EXPECT_EQ(program_->StderrText(), "") << "no library has anything to say on Wayland";
+}
+
+// Over the game the pointer is the arrow of the desktop's cursor theme at the desktop's size, its hot
+// spot where the pointer is; with no theme installed at all still an arrow (wayland-cursor's own).
+TEST_F(OnWayland, ThePointerIsTheArrowOfTheDesktopsThemeAtItsSize) {
+    const TemporaryDirectory icons;
+    const CursorSquare usual{.size = 24, .side = 24, .hot_x = 3, .hot_y = 5, .colour = {200, 40, 120}};
+    const CursorSquare large{.size = 32, .side = 32, .hot_x = 7, .hot_y = 2, .colour = {30, 160, 220}};
+    WriteCursorTheme(icons.Path(), "squares", "left_ptr", {usual, large});
+    const TemporaryDirectory no_icons;
+    const std::string theme_path = "XCURSOR_PATH=" + icons.Path().string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> environment;
+        std::optional<CursorSquare> arrow; // none: wayland-cursor's own, of unknown pixels
+    };
+    const Case cases[] = {
+        {"the theme at the usual size", {theme_path, "XCURSOR_THEME=squares"}, usual},
+        {"the size the desktop sets", {theme_path, "XCURSOR_THEME=squares", "XCURSOR_SIZE=32"}, large},
+        {"no theme installed", {"XCURSOR_PATH=" + no_icons.Path().string()}, std::nullopt},
+    };
+    const Point at{200, 300};
+    const Rect around{at.x - 50, at.y - 50, 120, 120};
+    const Point inside = at - around.TopLeft();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        X().MovePointer({kScreen.width - 1, kScreen.height - 1});
+        Start(PluffelExecutable(), c.environment);
+        ASSERT_TRUE(WaitForStartScreen()) << Diagnostics();
+        const Picture before = X().Capture(around);
+        X().MovePointer(at);
+        Picture expected = before;
+        // The built-in arrow lies right of and below its hot spot, within a square of the usual size.
+        Rect arrow{inside.x - 4, inside.y - 4, 28, 28};
+        if (c.arrow) {
+            arrow = {inside.x - c.arrow->hot_x, inside.y - c.arrow->hot_y, c.arrow->side, c.arrow->side};
+            expected.Fill(arrow, c.arrow->colour);
+        }
+        const auto shown =
+            PollUntil([&] { return X().Capture(around); },
+                      [&](const Picture& now) {
+                          return c.arrow ? now == expected : now.CountDifferences(before, now.Bounds()) > 20;
+                      },
+                      5s);
+        Save(shown.last, std::string("pointer_") + (c.arrow ? std::to_string(c.arrow->size) : "built_in"));
+        EXPECT_TRUE(shown.satisfied) << "no arrow, or not the theme's at its size and hot spot; "
+                                     << Diagnostics();
+        Picture outside_now = shown.last;
+        Picture outside_before = before;
+        outside_now.Fill(arrow, kBlack);
+        outside_before.Fill(arrow, kBlack);
+        EXPECT_EQ(outside_now, outside_before) << "the pointer drawn away from its hot spot";
+        program_->Stop();
+        // Weston's desktop back, with Weston's own pointer: the next game is seen from its own start.
+        ASSERT_TRUE(
+            X().WaitForScreen([&](const Picture& s) { return !layout_.StartPanelShown(s); }, 10s).satisfied);
+    }
 }
 
 // At a desktop scale of two the buffers are drawn at the output's real density: the picture is the

@@ -10,7 +10,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
-#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
 namespace toolkit::wayland {
@@ -115,17 +114,13 @@ const wl_seat_listener kSeatListener{
 
 } // namespace
 
-Seat::Seat(Display& display, wl_seat* seat) : display_(display), seat_(seat) {
+Seat::Seat(Display& display, wl_seat* seat) : display_(display), seat_(seat), arrow_(display) {
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     wl_seat_add_listener(seat_, &kSeatListener, this);
 }
 
 Seat::~Seat() {
     Capabilities(0);
-    if (cursor_)
-        wl_surface_destroy(cursor_);
-    if (cursorTheme_)
-        wl_cursor_theme_destroy(cursorTheme_);
     if (keys_)
         xkb_state_unref(keys_);
     if (keymap_)
@@ -182,36 +177,8 @@ WindowEvent Seat::PointerEvent(WindowEvent::Kind kind) const {
 void Seat::PointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y) {
     pointerFocus_ = surface;
     if (const Toplevel* window = display_.WindowOf(surface))
-        ShowArrow(serial, static_cast<int>(std::ceil(window->Scale())));
+        arrow_.Show(pointer_, serial, static_cast<int>(std::ceil(window->Scale())));
     PointerMotion(x, y);
-}
-
-// The compositor shows no pointer over a surface that names none.
-void Seat::ShowArrow(std::uint32_t serial, int scale) {
-    constexpr int kCursorSize = 24;
-    if (!cursorTheme_ || cursorScale_ != scale) {
-        if (cursorTheme_)
-            wl_cursor_theme_destroy(cursorTheme_);
-        cursorTheme_ = wl_cursor_theme_load(nullptr, kCursorSize * scale, display_.Shm());
-        cursorScale_ = scale;
-    }
-    wl_cursor* arrow = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
-    if (!arrow || arrow->image_count == 0)
-        return;
-    wl_cursor_image* image = arrow->images[0];
-    wl_buffer* buffer = wl_cursor_image_get_buffer(image);
-    if (!buffer)
-        return;
-    if (!cursor_)
-        cursor_ = wl_compositor_create_surface(display_.Compositor());
-    wl_pointer_set_cursor(pointer_, serial, cursor_, static_cast<std::int32_t>(image->hotspot_x) / scale,
-                          static_cast<std::int32_t>(image->hotspot_y) / scale);
-    if (display_.CompositorVersion() >= 3)
-        wl_surface_set_buffer_scale(cursor_, scale);
-    wl_surface_attach(cursor_, buffer, 0, 0);
-    wl_surface_damage(cursor_, 0, 0, static_cast<std::int32_t>(image->width),
-                      static_cast<std::int32_t>(image->height));
-    wl_surface_commit(cursor_);
 }
 
 void Seat::PointerLeave(wl_surface* surface) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/wayland/wayland_cursor.h"
 #include "platform/wayland/wayland_events.h"
 
 #include <cstdint>
@@ -8,7 +9,6 @@ struct wl_keyboard;
 struct wl_pointer;
 struct wl_seat;
 struct wl_surface;
-struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -45,15 +45,12 @@ public:
 
 private:
     WindowEvent PointerEvent(WindowEvent::Kind kind) const;
-    void ShowArrow(std::uint32_t serial, int scale);
 
     Display& display_;
     wl_seat* seat_;
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
-    wl_cursor_theme* cursorTheme_ = nullptr;
-    int cursorScale_ = 0;
-    wl_surface* cursor_ = nullptr;
+    ArrowCursor arrow_;
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* keys_ = nullptr;
