@@ -7,10 +7,8 @@
 #include <cstdlib>
 #include <linux/input-event-codes.h>
 #include <optional>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
-#include <xkbcommon/xkbcommon.h>
 
 namespace toolkit::wayland {
 
@@ -47,20 +45,6 @@ std::uint32_t HeldFlagOf(std::uint32_t button) {
         return WindowEvent::kMiddleButton;
     default:
         return 0;
-    }
-}
-
-WindowEvent::Key KeyFrom(xkb_keysym_t symbol) {
-    switch (symbol) {
-    case XKB_KEY_Return:
-    case XKB_KEY_KP_Enter:
-        return WindowEvent::Key::Return;
-    case XKB_KEY_Escape:
-        return WindowEvent::Key::Escape;
-    case XKB_KEY_space:
-        return WindowEvent::Key::Space;
-    default:
-        return WindowEvent::Key::Other;
     }
 }
 
@@ -115,18 +99,11 @@ const wl_seat_listener kSeatListener{
 } // namespace
 
 Seat::Seat(Display& display, wl_seat* seat) : display_(display), seat_(seat), arrow_(display) {
-    xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     wl_seat_add_listener(seat_, &kSeatListener, this);
 }
 
 Seat::~Seat() {
     Capabilities(0);
-    if (keys_)
-        xkb_state_unref(keys_);
-    if (keymap_)
-        xkb_keymap_unref(keymap_);
-    if (xkb_)
-        xkb_context_unref(xkb_);
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(seat_)) >= WL_SEAT_RELEASE_SINCE_VERSION)
         wl_seat_release(seat_);
     else
@@ -224,25 +201,10 @@ void Seat::PointerButton(std::uint32_t serial, std::uint32_t time, std::uint32_t
 }
 
 void Seat::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
-    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || !xkb_) {
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1)
+        keymap_.Replace(fd, size);
+    else
         close(fd);
-        return;
-    }
-    void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (text == MAP_FAILED)
-        return;
-    xkb_keymap* keymap = xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(text), size - 1,
-                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    munmap(text, size);
-    if (!keymap)
-        return;
-    if (keys_)
-        xkb_state_unref(keys_);
-    if (keymap_)
-        xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    keys_ = xkb_state_new(keymap_);
 }
 
 void Seat::KeyboardEnter(wl_surface* surface) {
@@ -257,32 +219,23 @@ void Seat::KeyboardLeave(wl_surface* surface) {
 void Seat::Key(std::uint32_t serial, std::uint32_t key, bool pressed) {
     lastSerial_ = serial;
     const Toplevel* window = display_.WindowOf(keyboardFocus_);
-    if (!pressed || !window || !keys_)
+    if (!pressed || !window)
+        return;
+    const auto which = keymap_.KeyOf(key);
+    if (!which)
         return;
     WindowEvent event;
     event.kind = WindowEvent::Kind::KeyPressed;
     event.window = window->Id();
     event.held = held_;
-    // Evdev's key codes are eight below XKB's.
-    event.key = KeyFrom(xkb_state_key_get_one_sym(keys_, key + 8));
+    event.key = *which;
     display_.Post(event);
 }
 
 void Seat::Modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                      std::uint32_t group) {
-    if (!keys_)
-        return;
-    xkb_state_update_mask(keys_, depressed, latched, locked, 0, 0, group);
-    const auto active = [&](const char* name) {
-        return xkb_state_mod_name_is_active(keys_, name, XKB_STATE_MODS_EFFECTIVE) > 0;
-    };
-    held_ &= ~std::uint32_t{WindowEvent::kShift | WindowEvent::kControl | WindowEvent::kAlt};
-    if (active(XKB_MOD_NAME_SHIFT))
-        held_ |= WindowEvent::kShift;
-    if (active(XKB_MOD_NAME_CTRL))
-        held_ |= WindowEvent::kControl;
-    if (active(XKB_MOD_NAME_ALT))
-        held_ |= WindowEvent::kAlt;
+    constexpr std::uint32_t kModifiers = WindowEvent::kShift | WindowEvent::kControl | WindowEvent::kAlt;
+    held_ = (held_ & ~kModifiers) | keymap_.Modifiers(depressed, latched, locked, group);
 }
 
 } // namespace toolkit::wayland

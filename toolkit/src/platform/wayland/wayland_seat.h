@@ -2,6 +2,7 @@
 
 #include "platform/wayland/wayland_cursor.h"
 #include "platform/wayland/wayland_events.h"
+#include "platform/wayland/wayland_keymap.h"
 
 #include <cstdint>
 
@@ -9,9 +10,6 @@ struct wl_keyboard;
 struct wl_pointer;
 struct wl_seat;
 struct wl_surface;
-struct xkb_context;
-struct xkb_keymap;
-struct xkb_state;
 
 namespace toolkit::wayland {
 
@@ -51,9 +49,7 @@ private:
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     ArrowCursor arrow_;
-    xkb_context* xkb_ = nullptr;
-    xkb_keymap* keymap_ = nullptr;
-    xkb_state* keys_ = nullptr;
+    CompositorKeymap keymap_;
     wl_surface* pointerFocus_ = nullptr;
     wl_surface* keyboardFocus_ = nullptr;
     double pointerX_ = 0;
