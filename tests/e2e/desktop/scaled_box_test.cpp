@@ -1,6 +1,5 @@
-#include "game_session.h"
 #include "message_box.h"
-#include "temporary_directory.h"
+#include "start_up_failure.h"
 #include "test_output.h"
 #include "x_client.h"
 #include "x_server.h"
@@ -15,8 +14,6 @@ namespace e2e {
 using namespace harness;
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr Size kScreen{1600, 1200};
 
 // The box a start without the music shows, on a screen of the given Xft.dpi: its rectangle and its
@@ -27,16 +24,12 @@ MessageBox StartUpErrorBoxAt(int dpi) {
     XClient x(server.DisplayName());
     if (dpi != 96)
         x.SetResources("Xft.dpi: " + std::to_string(dpi) + "\n");
-    TemporaryDirectory folder;
-    const auto alone = PluffelWithoutItsMusic(folder.Path());
-    GameSession game(
-        GameSessionOptions{.executable = alone,
-                           .start = StartScreen::dont_await,
-                           .desktop = Desktop{server.ClientEnvironment(), server.DisplayName(), kScreen}});
-    const auto box = WaitForMessageBox(x, "Anwendungsfehler", {}, 30s);
+    StartWithoutItsMusic start(Desktop{server.ClientEnvironment(), server.DisplayName(), kScreen});
+    const auto box = start.ErrorBox(x);
     if (!box)
-        throw std::runtime_error("no error box at " + std::to_string(dpi) + " dpi; " + game.Diagnostics());
-    game.Save(box->screen, "error_box_" + std::to_string(dpi));
+        throw std::runtime_error("no error box at " + std::to_string(dpi) + " dpi; " +
+                                 start.Game().Diagnostics());
+    start.Game().Save(box->screen, "error_box_" + std::to_string(dpi));
     return *box;
 }
 

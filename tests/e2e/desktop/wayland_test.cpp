@@ -458,10 +458,7 @@ TEST_F(OnWayland, TerminationEndsTheProgramDuringAGame) {
 // The music missing is a start-up error: its box, the same text on standard error, exit code 1.
 TEST_F(OnWayland, StartUpErrorBoxShowsAndEndsTheProgram) {
     TemporaryDirectory dir;
-    const auto bin = dir.Path() / "bin";
-    std::filesystem::create_directories(bin);
-    std::filesystem::copy_file(PluffelExecutable(), bin / "pluffel");
-    Start(bin / "pluffel");
+    Start(PluffelWithoutItsMusic(dir.Path()));
     const auto box = WaitForDrawnMessageBox(X(), {0, 0, kScreen.width, kScreen.height}, 30s);
     if (!box)
         Save(X().CaptureScreen(), "no_error_box");

@@ -1,7 +1,7 @@
 #include "game_session.h"
 #include "message_box.h"
 #include "polling.h"
-#include "temporary_directory.h"
+#include "start_up_failure.h"
 #include "test_output.h"
 #include "window_manager.h"
 #include "x_client.h"
@@ -199,14 +199,10 @@ TEST(StartUpErrorUnderOpenbox, TheBoxIsADialogAndItsOkEndsTheProgram) {
     XServer server(kScreen, output);
     XClient x(server.DisplayName());
     WindowManager openbox(WindowManagerOptions{.display = server.DisplayName(), .log_dir = output});
-    TemporaryDirectory folder;
-    const auto alone = PluffelWithoutItsMusic(folder.Path());
-    GameSession game(
-        GameSessionOptions{.executable = alone,
-                           .start = StartScreen::dont_await,
-                           .desktop = Desktop{server.ClientEnvironment(), server.DisplayName(), kScreen}});
+    StartWithoutItsMusic start(Desktop{server.ClientEnvironment(), server.DisplayName(), kScreen});
+    GameSession& game = start.Game();
 
-    const auto box = WaitForMessageBox(x, "Anwendungsfehler", {}, 30s);
+    const auto box = start.ErrorBox(x);
     ASSERT_TRUE(box.has_value()) << game.Diagnostics() << ", openbox: " << openbox.Log();
     game.Save(box->screen, "error_box");
     ASSERT_TRUE(box->settled);

@@ -81,18 +81,18 @@ std::vector<unsigned char> UnevenPiece() {
 // The game's executable in a folder of its own, with the uneven piece beside it as its music.
 class ProgramWithPiece {
 public:
-    ProgramWithPiece() {
-        std::filesystem::copy_file(PluffelExecutable(), Executable());
+    ProgramWithPiece() : executable_(PluffelWithoutItsMusic(folder_.Path())) {
         const auto piece = UnevenPiece();
-        std::ofstream(Folder() / "lustiges_tydl.mid", std::ios::binary)
+        std::ofstream(executable_.parent_path() / "lustiges_tydl.mid", std::ios::binary)
             .write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
     }
 
-    std::filesystem::path Executable() const { return Folder() / "pluffel"; }
+    const std::filesystem::path& Executable() const { return executable_; }
     const std::filesystem::path& Folder() const { return folder_.Path(); }
 
 private:
     TemporaryDirectory folder_;
+    std::filesystem::path executable_;
 };
 
 // The loudness of the music, 10 ms a value, from frame `first` to `end`.

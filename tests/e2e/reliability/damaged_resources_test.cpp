@@ -38,17 +38,9 @@ std::function<std::filesystem::path(const TemporaryDirectory&)> Build(const char
 
 constexpr char kMusic[] = "lustiges_tydl.mid";
 
-// The game copied into dir/bin, where neither its folder nor ../share/pluffel holds the real music.
-std::filesystem::path GameCopy(const TemporaryDirectory& dir) {
-    const auto bin = dir.Path() / "bin";
-    std::filesystem::create_directories(bin);
-    std::filesystem::copy_file(PluffelExecutable(), bin / "pluffel");
-    return bin / "pluffel";
-}
-
 std::function<std::filesystem::path(const TemporaryDirectory&)> Music(std::size_t kept_bytes) {
     return [kept_bytes](const TemporaryDirectory& dir) {
-        const auto program = GameCopy(dir);
+        const auto program = PluffelWithoutItsMusic(dir.Path());
         std::ifstream real(PluffelExecutable().parent_path() / kMusic, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(real)), std::istreambuf_iterator<char>());
         bytes.resize(std::min(bytes.size(), kept_bytes));
@@ -58,11 +50,11 @@ std::function<std::filesystem::path(const TemporaryDirectory&)> Music(std::size_
 }
 
 std::filesystem::path NoMusic(const TemporaryDirectory& dir) {
-    return GameCopy(dir);
+    return PluffelWithoutItsMusic(dir.Path());
 }
 
 std::filesystem::path TextAsMusic(const TemporaryDirectory& dir) {
-    const auto program = GameCopy(dir);
+    const auto program = PluffelWithoutItsMusic(dir.Path());
     std::ofstream(program.parent_path() / kMusic) << "Hier spielt die Musik nicht.\n";
     return program;
 }

@@ -22,15 +22,14 @@ std::string Configuration(const std::vector<std::string>& font_dirs, const std::
 // The game copied into dir/bin with its music, and beside them a font configuration that knows only
 // the fonts in `font_dir` (none when it is empty) in place of the game's own.
 std::filesystem::path GameWithFontsOf(const TemporaryDirectory& dir, const std::string& font_dir) {
-    const auto bin = dir.Path() / "bin";
+    const auto program = PluffelWithoutItsMusic(dir.Path());
+    const auto bin = program.parent_path();
     std::filesystem::create_directories(dir.Path() / "keine");
-    std::filesystem::create_directories(bin);
-    std::filesystem::copy_file(PluffelExecutable(), bin / "pluffel");
     std::filesystem::copy_file(PluffelExecutable().parent_path() / "lustiges_tydl.mid",
                                bin / "lustiges_tydl.mid");
     std::ofstream(bin / "fonts.conf") << Configuration(
         {font_dir.empty() ? (dir.Path() / "keine").string() : font_dir}, dir.Path() / "cache");
-    return bin / "pluffel";
+    return program;
 }
 
 // The folder that holds the faces of `family`, wherever this system keeps it.
