@@ -39,4 +39,26 @@ TEST_F(GameFixture, AfterTheScoreBoxTheTickPlacesTheTargetThenMovesTheBall) {
     EXPECT_FALSE(Game().Ball->Visible());
 }
 
+// A game that went the whole way (a hit, ten misses, the interval shortened twice) leaves nothing to
+// the next one: its points, misses, clocks and pace start over.
+TEST_F(GameFixture, ANewGameStartsOverFromTheLastOnesEnd) {
+    PressNewGame();
+    PressTargetAt(28, 28);
+    for (int ticks = 0; Dialogs().shown.empty() && ticks < 10000; ++ticks)
+        Tick();
+    ASSERT_EQ(Dialogs().shown.size(), 1u);
+    ASSERT_LT(State().JumpInterval(), 2000);
+    ASSERT_GT(State().SpeedUpClock(), 0);
+
+    PressNewGame();
+    EXPECT_EQ(State().Points(), 0);
+    EXPECT_EQ(State().Missed(), 0);
+    EXPECT_EQ(State().JumpInterval(), 2000);
+    EXPECT_EQ(State().JumpClock(), 0);
+    EXPECT_EQ(State().SpeedUpClock(), 0);
+    PressTargetAt(28, 28);
+    EXPECT_EQ(Game().lbPunkte->Caption(), "500");
+    EXPECT_EQ(TicksUntilJump(), 40) << "the first jump comes after 2 s of game time again";
+}
+
 } // namespace

@@ -31,6 +31,10 @@ const RegionCase kRegions[] = {
     {"AMergedOneTakesInWhatItNowReaches",
      {TRect::FromSize(0, 0, 10, 10), TRect::FromSize(30, 0, 10, 10), TRect::FromSize(5, 0, 30, 5)},
      {TRect::FromSize(0, 0, 40, 10)}},
+    // The added one misses the first and meets the second; merged with it, it reaches the first.
+    {"AMergedOneTakesInAnEarlierOneItNowReaches",
+     {TRect::FromSize(0, 0, 10, 10), TRect::FromSize(5, 20, 25, 10), TRect::FromSize(20, 0, 10, 25)},
+     {TRect::FromSize(0, 0, 30, 30)}},
     {"EmptyOnesAreNothing", {TRect::FromSize(5, 5, 0, 10), TRect{}}, {}},
 };
 

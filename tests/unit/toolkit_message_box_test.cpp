@@ -391,6 +391,7 @@ TEST(MessageBoxLook, ScoreBoxIsCentredWithItsLineAndNoSymbol) {
                                            box.OkButton().FormOrigin().Y - box.OkButton().Top());
     EXPECT_EQ(ok.Left + ok.Width() / 2, box.Width() / 2) << "the OK button is centred";
     EXPECT_GT(ok.Top, box.Lines().front()->BoundsRect().Bottom);
+    EXPECT_EQ(box.OkButton().Caption(), "OK");
 }
 
 TEST(MessageBoxLook, ALongTextIsWrappedToFitTheScreen) {

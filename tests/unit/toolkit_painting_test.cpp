@@ -188,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         VisibleChange{"FormColor", [](PaintingFixture& f) { f.form->SetColor(kBlue); }, {150, 200}, kBlue},
         VisibleChange{"PanelColor", [](PaintingFixture& f) { f.panel->SetColor(kBlue); }, {250, 80}, kBlue},
         VisibleChange{"LabelColor", [](PaintingFixture& f) { f.label->SetColor(kBlue); }, {20, 20}, kBlue},
+        VisibleChange{
+            "LabelOnAPanelColor", [](PaintingFixture& f) { f.inner->SetColor(kBlue); }, {215, 35}, kBlue},
         VisibleChange{"LabelMoved", [](PaintingFixture& f) { f.label->SetLeft(100); }, {20, 20}, kFormColor},
         VisibleChange{
             "LabelHidden", [](PaintingFixture& f) { f.label->SetVisible(false); }, {20, 20}, kFormColor},
