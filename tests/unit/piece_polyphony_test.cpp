@@ -42,7 +42,9 @@ struct PolyphonyCase {
 };
 
 const PolyphonyCase kCases[] = {
-    {"AMelody", Melody(50, 200), 64, 64},
+    {"AMelody", Melody(50, 200), 16, 16},
+    // The pedal held from the start keeps every note of the melody sounding to the end.
+    {"APedalledMelody", Melody(50, 200, {.sustainPedal = true}), 100, 100},
     // Ten fresh keys every 100 ms, each still releasing for a second: about a hundred ring at once.
     {"QuickChordsReleasing", Chords(40, 10, 50, 50), 200, 240},
     {"AHundredKeysAtOnce", Chords(1, 100, 500, 0), 200, 200},
@@ -60,8 +62,9 @@ TEST_P(PiecePolyphonyTest, GivesEveryNoteThatSoundsAtOnceItsVoices) {
 INSTANTIATE_TEST_SUITE_P(Pieces, PiecePolyphonyTest, testing::ValuesIn(kCases),
                          [](const auto& row) { return row.param.name; });
 
-TEST(PiecePolyphony, TheGamesTuneNeedsNoMoreThan64) {
-    EXPECT_EQ(toolkit::media::PiecePolyphony(
+// That the tune sounds the same with them is TheGamesTuneSoundsAsWithTheWholeFontAndEveryVoice.
+TEST(PiecePolyphony, TheGamesTuneNeedsFewerThan64) {
+    EXPECT_LT(toolkit::media::PiecePolyphony(
                   toolkit::media::ReadMidiFile(std::filesystem::path(PLUFFEL_MUSIC_FILE))),
               64);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,13 @@ TimedEvent BankSelect(std::uint32_t tick, int channel, int bank) {
 TimedEvent ProgramChange(std::uint32_t tick, int channel, int program) {
     return {tick, {0xC0 | channel, program}};
 }
+TimedEvent NoteOn(std::uint32_t tick, int channel) {
+    return {tick, {0x90 | channel, 60, 100}};
+}
+// General MIDI on: a message that may reset the channels and their kinds.
+TimedEvent SystemExclusive(std::uint32_t tick) {
+    return {tick, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}};
+}
 
 struct PresetCase {
     std::string name;
@@ -69,7 +77,10 @@ const PresetCase kCases[] = {
 class PiecePresetsTest : public testing::TestWithParam<PresetCase> {};
 
 TEST_P(PiecePresetsTest, FollowTheBankInForceWhenTheProgramChangeIsPlayed) {
-    const auto presets = toolkit::media::PiecePresets(toolkit::media::ReadMidiFile(Piece(GetParam().tracks)));
+    // A channel that plays before any program change of its own.
+    auto tracks = GetParam().tracks;
+    tracks.push_back({NoteOn(0, 1)});
+    const auto presets = toolkit::media::PiecePresets(toolkit::media::ReadMidiFile(Piece(tracks)));
     EXPECT_EQ(presets.contains({8, 5}), GetParam().bank8Program5Selected);
     EXPECT_TRUE(presets.contains({0, 5})) << "the fallback of a bank the sound font lacks";
     EXPECT_TRUE(presets.contains({0, 0})) << "the program a channel starts with";
@@ -85,6 +96,51 @@ TEST(PiecePresets, KeepBothBanksWhenABankSelectOfALaterTrackFallsInTheSameStep) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, PiecePresetsTest, testing::ValuesIn(kCases),
+                         [](const auto& row) { return row.param.name; });
+
+using Presets = std::set<std::pair<int, int>>;
+
+struct StartCase {
+    std::string name;
+    std::vector<Track> tracks;
+    Presets selected;
+    Presets notSelected;
+    friend std::ostream& operator<<(std::ostream& out, const StartCase& row) { return out << row.name; }
+};
+
+const StartCase kStartCases[] = {
+    {"ProgramChangeBeforeTheFirstNote",
+     {{ProgramChange(0, 0, 5), NoteOn(0, 0)}},
+     {{0, 5}},
+     {{0, 0}, {128, 0}}},
+    {"NoteBeforeTheProgramChange", {{NoteOn(0, 0), ProgramChange(10, 0, 5)}}, {{0, 0}, {0, 5}}, {{128, 0}}},
+    {"ProgramChangeOfALaterTrackInTheSameStep", {{NoteOn(2, 0)}, {ProgramChange(1, 0, 5)}}, {{0, 0}}, {}},
+    {"ProgramChangeOfALaterTrackStepsBefore", {{NoteOn(100, 0)}, {ProgramChange(0, 0, 5)}}, {}, {{0, 0}}},
+    {"ProgramChangeOfAnEarlierTrackAtTheSameTick", {{ProgramChange(2, 0, 5)}, {NoteOn(2, 0)}}, {}, {{0, 0}}},
+    {"NoNotesAtAll", {{ProgramChange(0, 0, 5)}}, {{0, 5}}, {{0, 0}, {128, 0}}},
+    {"DrumChannelIgnoresItsBank",
+     {{BankSelect(0, 9, 8), ProgramChange(0, 9, 5), NoteOn(0, 9)}},
+     {{128, 5}},
+     {{0, 5}, {8, 5}, {0, 0}, {128, 0}}},
+    {"DrumNoteBeforeAnyProgramChange", {{NoteOn(0, 9)}}, {{128, 0}}, {{0, 0}}},
+    {"SystemExclusiveMaySwitchAndResetChannels",
+     {{SystemExclusive(0), ProgramChange(0, 9, 5), ProgramChange(0, 0, 7), NoteOn(0, 0)}},
+     {{0, 0}, {128, 0}, {128, 5}, {0, 5}, {128, 7}, {0, 7}},
+     {}},
+};
+
+class PieceStartPresetsTest : public testing::TestWithParam<StartCase> {};
+
+// The program a channel starts with is loaded where it can sound; the tenth channel plays drums.
+TEST_P(PieceStartPresetsTest, HoldThePresetsTheChannelsSoundWith) {
+    const auto presets = toolkit::media::PiecePresets(toolkit::media::ReadMidiFile(Piece(GetParam().tracks)));
+    for (const auto& preset : GetParam().selected)
+        EXPECT_TRUE(presets.contains(preset)) << preset.first << ":" << preset.second;
+    for (const auto& preset : GetParam().notSelected)
+        EXPECT_FALSE(presets.contains(preset)) << preset.first << ":" << preset.second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, PieceStartPresetsTest, testing::ValuesIn(kStartCases),
                          [](const auto& row) { return row.param.name; });
 
 } // namespace

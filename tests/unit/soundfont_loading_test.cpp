@@ -1,8 +1,12 @@
+#include "media/audio_output.h"
+#include "media/fluid_library.h"
 #include "media/media_error.h"
+#include "media/peak_limiter.h"
 #include "media/sequencer_device.h"
 #include "media/soundfont_file.h"
 #include "media/soundfont_lookup.h"
 #include "media/soundfont_subset.h"
+#include "media/synthesizer_settings.h"
 #include "media_fixtures.h"
 #include "midi/midi_file.h"
 #include "toolkit/media_player.h"
@@ -194,6 +198,15 @@ Bytes WithPresetData(const Bytes& font, const std::vector<char>& presetData) {
     return cut;
 }
 
+// The data of the font's "pdta" list, its last.
+std::vector<char> PresetDataOf(const Bytes& font) {
+    const std::size_t presetData = ChunkData(font, "phdr") - 8;
+    std::vector<char> data(font.size() - presetData);
+    std::transform(font.begin() + static_cast<std::ptrdiff_t>(presetData), font.end(), data.begin(),
+                   [](std::byte b) { return static_cast<char>(b); });
+    return data;
+}
+
 // The piece's presets and no others, with the instruments they use and no others, in preset data that
 // holds together as a whole font's does.
 TEST(SoundFontSubset, HoldsThePiecesPresetsAndTheirInstrumentsOnly) {
@@ -201,10 +214,7 @@ TEST(SoundFontSubset, HoldsThePiecesPresetsAndTheirInstrumentsOnly) {
     const Bytes font = FileBytes(toolkit::media::FindSoundFont());
     const PresetTable whole = PresetsOf(font);
     const std::set<std::pair<int, int>> wanted = {{0, 0}, {0, 19}, {128, 0}, {5, 5}};
-    const std::size_t presetData = ChunkData(font, "phdr") - 8;
-    std::vector<char> data(font.size() - presetData);
-    std::transform(font.begin() + static_cast<std::ptrdiff_t>(presetData), font.end(), data.begin(),
-                   [](std::byte b) { return static_cast<char>(b); });
+    const std::vector<char> data = PresetDataOf(font);
     const auto subset = toolkit::media::PresetDataSubset(data, wanted);
     ASSERT_TRUE(subset.has_value());
     const Bytes cut = WithPresetData(font, *subset);
@@ -225,6 +235,34 @@ TEST(SoundFontSubset, HoldsThePiecesPresetsAndTheirInstrumentsOnly) {
               toolkit::media::FindSoundFont().string())
         << "FluidSynth is shown the whole font";
 }
+
+struct FallbackCase {
+    std::string name;
+    std::set<std::pair<int, int>> wanted;
+    std::set<std::pair<int, int>> shown;
+    friend std::ostream& operator<<(std::ostream& out, const FallbackCase& row) { return out << row.name; }
+};
+
+// TimGM6mb holds every program of bank 0 and drum sets 0, 8, 16, 24, 25, 32, 40 and 48.
+const FallbackCase kFallbackCases[] = {
+    {"ADrumSetThatIsThere", {{128, 8}}, {{128, 8}}},
+    {"ADrumSetThatIsNot", {{128, 9}}, {{128, 0}}},
+    {"AProgramThatIsThere", {{0, 21}}, {{0, 21}}},
+    {"ABankThatIsNotWithItsFallback", {{3, 21}, {0, 21}}, {{0, 21}}},
+};
+
+class SoundFontSubsetFallback : public testing::TestWithParam<FallbackCase> {};
+
+// What FluidSynth substitutes for a preset the font lacks is shown with the font's others.
+TEST_P(SoundFontSubsetFallback, ShowsThePresetFluidSynthTakesInstead) {
+    const Bytes font = FileBytes(toolkit::media::FindSoundFont());
+    const auto subset = toolkit::media::PresetDataSubset(PresetDataOf(font), GetParam().wanted);
+    ASSERT_TRUE(subset.has_value());
+    EXPECT_EQ(PresetsOf(WithPresetData(font, *subset)).presets, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, SoundFontSubsetFallback, testing::ValuesIn(kFallbackCases),
+                         [](const auto& row) { return row.param.name; });
 
 TEST(SoundFontSubset, RefusesPresetDataThatDoesNotHoldTogether) {
     const std::vector<char> zeroed(4096, 0);
@@ -256,6 +294,59 @@ TEST(SoundFontLoading, TheGamesTuneSoundsWithoutReadingTheFontWhilePlaying) {
     player.Close();
     const auto pcm = ReadPcm(capture);
     EXPECT_GT(Peak(pcm, 0, pcm.size() / kChannels), kAudible);
+}
+
+// The tune as the game plays it (FluidSynth shown only the presets it selects, its voices sized to it)
+// sounds sample for sample as the whole font plays it with FluidSynth's default polyphony.
+TEST(SoundFontLoading, TheGamesTuneSoundsAsWithTheWholeFontAndEveryVoice) {
+    TempFolder folder;
+    const auto capture = folder / "ton.raw";
+    {
+        const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        const ScopedEnv file("SDL_DISKAUDIOFILE", capture.string());
+        const ScopedEnv pace("SDL_DISKAUDIODELAY", "0");
+        toolkit::TMediaPlayer player(nullptr);
+        bool ended = false;
+        player.OnNotify = [&](toolkit::TComponent*) { ended = true; };
+        player.SetFileName(PLUFFEL_MUSIC_FILE);
+        player.Open();
+        player.Play();
+        ASSERT_TRUE(PumpUntil([&] { return ended; }, 120s));
+        player.Close();
+    }
+    const auto played = ReadPcm(capture);
+
+    using toolkit::media::AudioOutput;
+    using toolkit::media::Fluid;
+    ASSERT_NE(toolkit::media::LoadFluidSynth(), nullptr);
+    const auto tune = toolkit::media::ReadMidiFile(std::filesystem::path(PLUFFEL_MUSIC_FILE));
+    fluid_settings_t* settings = Fluid().new_fluid_settings();
+    toolkit::media::ApplySynthesizerSettings(settings, 256);
+    fluid_synth_t* synth = Fluid().new_fluid_synth(settings);
+    ASSERT_NE(Fluid().fluid_synth_sfload(synth, toolkit::media::FindSoundFont().c_str(), 1), FLUID_FAILED);
+    fluid_player_t* fluidPlayer = Fluid().new_fluid_player(synth);
+    Fluid().fluid_player_add_mem(fluidPlayer, tune.smf.data(), tune.smf.size());
+    Fluid().fluid_player_play(fluidPlayer);
+    toolkit::media::PeakLimiter limiter(toolkit::media::kPeakCeiling);
+    std::vector<float> whole(played.size());
+    constexpr std::size_t kBlock = std::size_t{AudioOutput::kBlockFrames} * AudioOutput::kChannels;
+    for (std::size_t at = 0; at + kBlock <= whole.size(); at += kBlock) {
+        Fluid().fluid_synth_write_float(synth, AudioOutput::kBlockFrames, whole.data() + at, 0,
+                                        AudioOutput::kChannels, whole.data() + at, 1, AudioOutput::kChannels);
+        limiter.Apply({whole.data() + at, kBlock});
+    }
+    Fluid().delete_fluid_player(fluidPlayer);
+    Fluid().delete_fluid_synth(synth);
+    Fluid().delete_fluid_settings(settings);
+
+    const auto pieceFrames =
+        static_cast<std::size_t>(tune.tempo.TickToMs(tune.lengthTicks) / 1000 * AudioOutput::kSampleRate);
+    ASSERT_GE(played.size(), pieceFrames * kChannels);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < pieceFrames * kChannels; ++i)
+        differing += played[i] != whole[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << "of " << pieceFrames << " frames";
+    EXPECT_GT(Peak(played, 0, pieceFrames), kAudible);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace toolkit::media {
@@ -11,15 +12,19 @@ namespace toolkit::media {
 namespace {
 
 constexpr int kChannels = 16;
+constexpr int kDrumChannel = 9;
 constexpr int kDrumBank = 128;
 constexpr std::uint8_t kBankSelect = 0;
 // The player renders in steps of 64 frames, about 1.5 ms; a little more covers its rounding of ticks.
 constexpr double kStepMs = 5.0;
 
+enum class Command { BankSelect, ProgramChange, NoteOn };
+
 struct ChannelCommand {
     std::uint64_t tick;
+    int track;
     int channel;
-    bool isBankSelect;
+    Command command;
     int value;
 };
 
@@ -50,15 +55,25 @@ private:
     std::deque<BankChange> recent_;
 };
 
+struct FirstProgramChange {
+    double ms;
+    int track;
+};
+
 // Every step the player sends each track's events up to that step, track after track: events of one
 // tick come in track order, and a later tick comes after an earlier one whatever its track.
-std::vector<ChannelCommand> CommandsInPlayedOrder(const MidiFile& file) {
+std::vector<ChannelCommand> CommandsInPlayedOrder(const MidiFile& file, bool& hasSystemExclusive) {
     std::vector<ChannelCommand> commands;
-    ForEachEvent(file, [&](int, const MidiEvent& event) {
+    hasSystemExclusive = false;
+    ForEachEvent(file, [&](int track, const MidiEvent& event) {
         if (event.Kind() == midi_status::kControlChange && event.Data(0) == kBankSelect)
-            commands.push_back({event.tick, event.Channel(), true, event.Data(1)});
+            commands.push_back({event.tick, track, event.Channel(), Command::BankSelect, event.Data(1)});
         else if (event.Kind() == midi_status::kProgramChange)
-            commands.push_back({event.tick, event.Channel(), false, event.Data(0)});
+            commands.push_back({event.tick, track, event.Channel(), Command::ProgramChange, event.Data(0)});
+        else if (event.Kind() == midi_status::kNoteOn && event.Data(1) > 0)
+            commands.push_back({event.tick, track, event.Channel(), Command::NoteOn, 0});
+        else if (event.Kind() == midi_status::kSysEx || event.Kind() == midi_status::kSysExEscape)
+            hasSystemExclusive = true;
     });
     std::ranges::stable_sort(commands, {}, &ChannelCommand::tick);
     return commands;
@@ -67,20 +82,44 @@ std::vector<ChannelCommand> CommandsInPlayedOrder(const MidiFile& file) {
 } // namespace
 
 std::set<std::pair<int, int>> PiecePresets(const MidiFile& file) {
-    std::set<std::pair<int, int>> presets{{0, 0}, {kDrumBank, 0}};
+    bool hasSystemExclusive = false;
+    const auto commands = CommandsInPlayedOrder(file, hasSystemExclusive);
+    // Without system exclusive messages the tenth channel is the drum channel throughout, its bank
+    // selects ignored, and no reset in the middle of the piece brings back the programs a channel
+    // starts with. With them any channel may be switched either way, or reset.
+    std::set<std::pair<int, int>> presets;
+    if (hasSystemExclusive)
+        presets = {{0, 0}, {kDrumBank, 0}};
     std::array<ChannelBanks, kChannels> channels;
-    for (const auto& command : CommandsInPlayedOrder(file)) {
-        auto& banks = channels[static_cast<std::size_t>(command.channel)];
+    std::array<std::optional<FirstProgramChange>, kChannels> firstProgramChange;
+    for (const auto& command : commands) {
+        const auto channel = static_cast<std::size_t>(command.channel);
+        auto& banks = channels[channel];
+        const bool drums = command.channel == kDrumChannel;
         const double ms = file.tempo.TickToMs(command.tick);
-        if (command.isBankSelect) {
+        switch (command.command) {
+        case Command::BankSelect:
             banks.Select(ms, command.value);
-            continue;
+            break;
+        case Command::NoteOn: {
+            // A program change of a later track in the same step comes after the note.
+            const auto& first = firstProgramChange[channel];
+            if (!first || (first->track > command.track && first->ms > ms - kStepMs))
+                presets.insert({drums ? kDrumBank : 0, 0});
+            break;
         }
-        for (const int bank : banks.AtProgramChange(ms))
-            presets.insert({bank, command.value});
-        // A channel other than the tenth can be a drum channel too, switched by a system exclusive message.
-        presets.insert({kDrumBank, command.value});
-        presets.insert({0, command.value});
+        case Command::ProgramChange:
+            if (!firstProgramChange[channel])
+                firstProgramChange[channel] = FirstProgramChange{ms, command.track};
+            if (drums || hasSystemExclusive)
+                presets.insert({kDrumBank, command.value});
+            if (!drums || hasSystemExclusive) {
+                for (const int bank : banks.AtProgramChange(ms))
+                    presets.insert({bank, command.value});
+                presets.insert({0, command.value});
+            }
+            break;
+        }
     }
     return presets;
 }

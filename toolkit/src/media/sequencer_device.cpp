@@ -5,6 +5,7 @@
 #include "piece_polyphony.h"
 #include "piece_presets.h"
 #include "soundfont_file.h"
+#include "synthesizer_settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +20,7 @@ namespace {
 constexpr int kSustainPedal = 64;
 constexpr int kResetAllControllers = 121;
 constexpr int kAllChannels = -1;
-// FluidSynth's default gain of 0.2 leaves a General MIDI piece near -39 dBFS RMS, far below the other
-// sounds of a desktop; this puts the game's tune at about -20 dBFS, its loudest chord near -4 dBFS.
-constexpr double kSynthesizerGain = 1.8;
-// About -1.5 dBFS: a denser piece is turned down before it clips.
-constexpr float kPeakCeiling = 0.84f;
+constexpr int kDrumBank = 128;
 
 int RoundedMs(double ms) {
     return static_cast<int>(std::lround(std::clamp(ms, 0.0, double{std::numeric_limits<int>::max()})));
@@ -68,12 +65,7 @@ void SequencerDevice::Load(const std::filesystem::path& soundFont) {
     settings_.reset(Fluid().new_fluid_settings());
     if (!settings_)
         return;
-    Fluid().fluid_settings_setnum(settings_.get(), "synth.sample-rate", AudioOutput::kSampleRate);
-    Fluid().fluid_settings_setnum(settings_.get(), "synth.gain", kSynthesizerGain);
-    // A game tune has a handful of voices: more cores only add threads.
-    Fluid().fluid_settings_setint(settings_.get(), "synth.cpu-cores", 1);
-    Fluid().fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 1);
-    Fluid().fluid_settings_setint(settings_.get(), "synth.polyphony", PiecePolyphony(file_));
+    ApplySynthesizerSettings(settings_.get(), PiecePolyphony(file_));
     synth_.reset(Fluid().new_fluid_synth(settings_.get()));
     if (!synth_)
         return;
@@ -84,8 +76,11 @@ void SequencerDevice::Load(const std::filesystem::path& soundFont) {
     const auto presets = PiecePresets(file_);
     view_ = std::make_unique<SoundFontView>(soundFont, presets);
     const int font = Fluid().fluid_synth_sfload(synth_.get(), view_->Name().c_str(), 1);
+    // The last fallbacks are pinned where the font shown holds them; a preset it lacks pins nothing.
+    auto pinned = presets;
+    pinned.insert({{0, 0}, {kDrumBank, 0}});
     if (font != FLUID_FAILED)
-        for (const auto& [bank, program] : presets)
+        for (const auto& [bank, program] : pinned)
             Fluid().fluid_synth_pin_preset(synth_.get(), font, bank, program);
     player_ = NewPlayer();
 }

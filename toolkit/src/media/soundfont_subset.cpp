@@ -11,6 +11,7 @@ namespace toolkit::media {
 
 namespace {
 
+constexpr int kDrumBank = 128;
 constexpr std::uint16_t kInstrumentGenerator = 41;
 constexpr std::size_t kPresetRecord = 38;
 constexpr std::size_t kPresetBagAt = 24;
@@ -103,6 +104,22 @@ struct Level {
     }
 };
 
+// FluidSynth gives a channel whose preset the font lacks the drum set 0, or on a melodic channel bank
+// 0's program and then bank 0's program 0.
+std::set<std::pair<int, int>> WithLastFallbacks(const std::set<std::pair<int, int>>& presets,
+                                                const std::set<std::pair<int, int>>& present) {
+    auto wanted = presets;
+    for (const auto& [bank, program] : presets) {
+        if (present.contains({bank, program}))
+            continue;
+        if (bank == kDrumBank)
+            wanted.insert({kDrumBank, 0});
+        else if (!present.contains({0, program}))
+            wanted.insert({0, 0});
+    }
+    return wanted;
+}
+
 void AppendChunk(std::vector<char>& out, std::string_view id, const std::vector<char>& data) {
     out.insert(out.end(), id.begin(), id.end());
     for (int shift = 0; shift < 32; shift += 8)
@@ -139,12 +156,18 @@ std::optional<std::vector<char>> PresetDataSubset(std::span<const char> presetDa
         instrumentLevel.headers.Count() < 1 || instrumentLevel.bags.Count() < 1)
         return std::nullopt;
 
+    const auto bankAndProgram = [&](std::size_t preset) {
+        return std::pair{static_cast<int>(presetLevel.headers.Field(preset, 22)),
+                         static_cast<int>(presetLevel.headers.Field(preset, 20))};
+    };
+    std::set<std::pair<int, int>> present;
+    for (std::size_t preset = 0; preset + 1 < presetLevel.headers.Count(); ++preset)
+        present.insert(bankAndProgram(preset));
+    const auto wanted = WithLastFallbacks(presets, present);
     std::vector<std::size_t> keptPresets;
     std::set<std::size_t> usedInstruments;
     for (std::size_t preset = 0; preset + 1 < presetLevel.headers.Count(); ++preset) {
-        const int program = static_cast<int>(presetLevel.headers.Field(preset, 20));
-        const int bank = static_cast<int>(presetLevel.headers.Field(preset, 22));
-        if (!presets.contains({bank, program}))
+        if (!wanted.contains(bankAndProgram(preset)))
             continue;
         const auto range = presetLevel.BagsOf(preset);
         if (!range)
