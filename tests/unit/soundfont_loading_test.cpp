@@ -264,6 +264,75 @@ TEST_P(SoundFontSubsetFallback, ShowsThePresetFluidSynthTakesInstead) {
 INSTANTIATE_TEST_SUITE_P(Presets, SoundFontSubsetFallback, testing::ValuesIn(kFallbackCases),
                          [](const auto& row) { return row.param.name; });
 
+// The key ranges of a font's instrument zones that sound a sample (0 to 127 where a zone sets none).
+std::vector<std::pair<int, int>> SampleZoneKeys(const Bytes& font) {
+    const std::size_t bags = ChunkData(font, "ibag");
+    const std::size_t generators = ChunkData(font, "igen");
+    const std::size_t bagCount = Little32(font, bags - 4) / 4;
+    std::vector<std::pair<int, int>> zones;
+    for (std::size_t bag = 0; bag + 1 < bagCount; ++bag) {
+        std::pair<int, int> keys{0, 127};
+        bool sounds = false;
+        for (std::size_t g = Little16(font, bags + bag * 4); g < Little16(font, bags + bag * 4 + 4); ++g) {
+            const std::uint16_t kind = Little16(font, generators + g * 4);
+            if (kind == 43)
+                keys = {std::to_integer<int>(font[generators + g * 4 + 2]),
+                        std::to_integer<int>(font[generators + g * 4 + 3])};
+            sounds = sounds || kind == 53;
+        }
+        if (sounds)
+            zones.push_back(keys);
+    }
+    return zones;
+}
+
+struct KeyCase {
+    std::string name;
+    std::pair<int, int> preset;
+    int key;
+};
+
+const KeyCase kKeyCases[] = {
+    {"ABassDrum", {128, 0}, 36},
+    {"AMiddleCOnTheHorn", {0, 60}, 60},
+    {"TheLowestKeyOfThePiano", {0, 0}, 21},
+};
+
+class SoundFontSubsetKeys : public testing::TestWithParam<KeyCase> {};
+
+// Of a preset only the zones of the keys the piece plays are shown: their samples are all FluidSynth
+// loads when the preset is selected.
+TEST_P(SoundFontSubsetKeys, ShowsOnlyTheZonesOfTheKeysPlayed) {
+    const Bytes font = FileBytes(toolkit::media::FindSoundFont());
+    toolkit::media::PieceKeys keys;
+    (GetParam().preset.first == 128 ? keys.drums : keys.melodic)
+        .set(static_cast<std::size_t>(GetParam().key));
+    const auto all = toolkit::media::PresetDataSubset(PresetDataOf(font), {GetParam().preset});
+    const auto played = toolkit::media::PresetDataSubset(PresetDataOf(font), {GetParam().preset}, keys);
+    ASSERT_TRUE(all.has_value());
+    ASSERT_TRUE(played.has_value());
+    TempFolder folder;
+    WriteFile(folder / "teil.sf2", WithPresetData(font, *played));
+    EXPECT_NO_THROW(toolkit::media::CheckSoundFontFile(folder / "teil.sf2"));
+
+    const auto allZones = SampleZoneKeys(WithPresetData(font, *all));
+    const auto playedZones = SampleZoneKeys(WithPresetData(font, *played));
+    ASSERT_FALSE(playedZones.empty());
+    EXPECT_LT(playedZones.size(), allZones.size());
+    for (const auto& [low, high] : playedZones) {
+        EXPECT_LE(low, GetParam().key);
+        EXPECT_GE(high, GetParam().key);
+    }
+    // Every zone of the key is still there.
+    const auto reaches = [&](const std::pair<int, int>& zone) {
+        return zone.first <= GetParam().key && GetParam().key <= zone.second;
+    };
+    EXPECT_EQ(static_cast<std::ptrdiff_t>(playedZones.size()), std::ranges::count_if(allZones, reaches));
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, SoundFontSubsetKeys, testing::ValuesIn(kKeyCases),
+                         [](const auto& row) { return row.param.name; });
+
 TEST(SoundFontSubset, RefusesPresetDataThatDoesNotHoldTogether) {
     const std::vector<char> zeroed(4096, 0);
     EXPECT_FALSE(toolkit::media::PresetDataSubset(zeroed, {{0, 0}}).has_value());

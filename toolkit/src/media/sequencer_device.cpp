@@ -2,6 +2,7 @@
 
 #include "fluid_library.h"
 #include "media_error.h"
+#include "piece_keys.h"
 #include "piece_polyphony.h"
 #include "piece_presets.h"
 #include "soundfont_file.h"
@@ -74,7 +75,7 @@ void SequencerDevice::Load(const std::filesystem::path& soundFont) {
     // A font that passed the check at open and still fails to load leaves the piece silent but played in
     // time, as without a sound card: its notices come at its end, never at once after every play.
     const auto presets = PiecePresets(file_);
-    view_ = std::make_unique<SoundFontView>(soundFont, presets);
+    view_ = std::make_unique<SoundFontView>(soundFont, presets, PieceKeysPlayed(file_));
     const int font = Fluid().fluid_synth_sfload(synth_.get(), view_->Name().c_str(), 1);
     // The last fallbacks are pinned where the font shown holds them; a preset it lacks pins nothing.
     auto pinned = presets;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "piece_keys.h"
+
 #include <filesystem>
 #include <fluidsynth/types.h>
 #include <set>
@@ -21,12 +23,14 @@ fluid_sfloader_t* NewCountingSoundFontLoader(fluid_settings_t* settings);
 int SoundFontFileOpens();
 
 // A name under which the counting loaders show a SoundFont with only the given presets (bank,
-// program), the instruments they use and their zones: FluidSynth builds the zones of every preset it
-// is shown, some 5 MB for a General MIDI set of which a tune uses a few. Where the file cannot be cut
+// program), the instruments they use and their zones for `keys`: FluidSynth builds the zones of every
+// preset it is shown, some 5 MB for a General MIDI set of which a tune uses a few, and loads the samples
+// of every zone of a preset selected. Where the file cannot be cut
 // (laid out otherwise), the name is the file's own. The name is shown while the view lives.
 class SoundFontView {
 public:
-    SoundFontView(const std::filesystem::path& font, const std::set<std::pair<int, int>>& presets);
+    SoundFontView(const std::filesystem::path& font, const std::set<std::pair<int, int>>& presets,
+                  const PieceKeys& keys = PieceKeys::All());
     ~SoundFontView();
     SoundFontView(const SoundFontView&) = delete;
     SoundFontView& operator=(const SoundFontView&) = delete;

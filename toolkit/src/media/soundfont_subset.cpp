@@ -3,6 +3,7 @@
 #include "riff_chunks.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <string_view>
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int kDrumBank = 128;
 constexpr std::uint16_t kInstrumentGenerator = 41;
+constexpr std::uint16_t kKeyRangeGenerator = 43;
+constexpr std::uint16_t kSampleGenerator = 53;
 constexpr std::size_t kPresetRecord = 38;
 constexpr std::size_t kPresetBagAt = 24;
 constexpr std::size_t kInstrumentRecord = 22;
@@ -63,9 +66,34 @@ struct Level {
                bags.Field(bag, 2) <= bags.Field(bag + 1, 2) && bags.Field(bag + 1, 2) <= modulators.Count();
     }
 
-    // Generator `kind`'s amount is mapped through `renumber` (for the instrument a preset zone uses).
-    bool Write(const std::vector<std::size_t>& kept, std::uint16_t kind,
-               const std::map<std::size_t, std::size_t>& renumber,
+    // The amount of the bag's generator `kind`; a bag has been checked with RangesHold.
+    std::optional<std::size_t> Amount(std::size_t bag, std::uint16_t kind) const {
+        for (std::size_t g = bags.Field(bag, 0); g < bags.Field(bag + 1, 0); ++g)
+            if (generators.Field(g, 0) == kind)
+                return generators.Field(g, 2);
+        return std::nullopt;
+    }
+
+    std::bitset<128> KeysOf(std::size_t bag) const {
+        const auto range = Amount(bag, kKeyRangeGenerator);
+        if (!range)
+            return std::bitset<128>().set();
+        std::bitset<128> keys;
+        for (std::size_t key = *range & 0xFF; key <= (*range >> 8) && key < keys.size(); ++key)
+            keys.set(key);
+        return keys;
+    }
+
+    // A zone without the generator naming what it sounds (a global zone) always stays; a zone that sounds
+    // stays where one of `keys` reaches it.
+    bool Sounds(std::size_t bag, std::uint16_t target, const std::bitset<128>& keys) const {
+        return !Amount(bag, target) || (KeysOf(bag) & keys).any();
+    }
+
+    // Generator `kind`'s amount is mapped through `renumber` (for the instrument a preset zone uses); of
+    // header i's zones those `keys[i]` can sound are written.
+    bool Write(const std::vector<std::size_t>& kept, const std::map<std::size_t, std::bitset<128>>& keys,
+               std::uint16_t target, std::uint16_t kind, const std::map<std::size_t, std::size_t>& renumber,
                std::array<std::vector<char>, 4>& out) const {
         auto& [headerOut, bagOut, modulatorOut, generatorOut] = out;
         for (const std::size_t index : kept) {
@@ -77,6 +105,8 @@ struct Level {
             for (std::size_t bag = range->first; bag < range->second; ++bag) {
                 if (!RangesHold(bag))
                     return false;
+                if (!Sounds(bag, target, keys.at(index)))
+                    continue;
                 Append(bagOut, bags.Record(bag));
                 SetField(bagOut, bagOut.size() - kBagRecord, generatorOut.size() / kGeneratorRecord);
                 SetField(bagOut, bagOut.size() - kBagRecord + 2, modulatorOut.size() / kModulatorRecord);
@@ -130,7 +160,8 @@ void AppendChunk(std::vector<char>& out, std::string_view id, const std::vector<
 } // namespace
 
 std::optional<std::vector<char>> PresetDataSubset(std::span<const char> presetData,
-                                                  const std::set<std::pair<int, int>>& presets) {
+                                                  const std::set<std::pair<int, int>>& presets,
+                                                  const PieceKeys& keys) {
     constexpr std::array<std::pair<std::string_view, std::size_t>, 9> kTables = {{{"phdr", kPresetRecord},
                                                                                   {"pbag", kBagRecord},
                                                                                   {"pmod", kModulatorRecord},
@@ -165,7 +196,8 @@ std::optional<std::vector<char>> PresetDataSubset(std::span<const char> presetDa
         present.insert(bankAndProgram(preset));
     const auto wanted = WithLastFallbacks(presets, present);
     std::vector<std::size_t> keptPresets;
-    std::set<std::size_t> usedInstruments;
+    std::map<std::size_t, std::bitset<128>> presetKeys;
+    std::map<std::size_t, std::bitset<128>> instrumentKeys;
     for (std::size_t preset = 0; preset + 1 < presetLevel.headers.Count(); ++preset) {
         if (!wanted.contains(bankAndProgram(preset)))
             continue;
@@ -173,17 +205,19 @@ std::optional<std::vector<char>> PresetDataSubset(std::span<const char> presetDa
         if (!range)
             return std::nullopt;
         keptPresets.push_back(preset);
+        const auto& played = bankAndProgram(preset).first == kDrumBank ? keys.drums : keys.melodic;
+        presetKeys[preset] = played;
         for (std::size_t bag = range->first; bag < range->second; ++bag) {
             if (!presetLevel.RangesHold(bag))
                 return std::nullopt;
-            for (std::size_t g = presetLevel.bags.Field(bag, 0); g < presetLevel.bags.Field(bag + 1, 0); ++g)
-                if (presetLevel.generators.Field(g, 0) == kInstrumentGenerator)
-                    usedInstruments.insert(presetLevel.generators.Field(g, 2));
+            const auto instrument = presetLevel.Amount(bag, kInstrumentGenerator);
+            if (instrument && presetLevel.Sounds(bag, kInstrumentGenerator, played))
+                instrumentKeys[*instrument] |= played & presetLevel.KeysOf(bag);
         }
     }
     std::map<std::size_t, std::size_t> instrumentNumbers;
     std::vector<std::size_t> keptInstruments;
-    for (const std::size_t instrument : usedInstruments) {
+    for (const auto& [instrument, played] : instrumentKeys) {
         if (instrument + 1 >= instrumentLevel.headers.Count())
             return std::nullopt;
         instrumentNumbers[instrument] = keptInstruments.size();
@@ -192,8 +226,9 @@ std::optional<std::vector<char>> PresetDataSubset(std::span<const char> presetDa
 
     std::array<std::vector<char>, 4> presetOut, instrumentOut;
     // Instruments name samples, which keep their numbers: no generator is renumbered there.
-    if (!presetLevel.Write(keptPresets, kInstrumentGenerator, instrumentNumbers, presetOut) ||
-        !instrumentLevel.Write(keptInstruments, 0xFFFF, {}, instrumentOut))
+    if (!presetLevel.Write(keptPresets, presetKeys, kInstrumentGenerator, kInstrumentGenerator,
+                           instrumentNumbers, presetOut) ||
+        !instrumentLevel.Write(keptInstruments, instrumentKeys, kSampleGenerator, 0xFFFF, {}, instrumentOut))
         return std::nullopt;
     std::vector<char> subset;
     for (std::size_t i = 0; i < 4; ++i)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "piece_keys.h"
+
 #include <optional>
 #include <set>
 #include <span>
@@ -10,9 +12,11 @@ namespace toolkit::media {
 
 // A SoundFont's preset data (the data of its "pdta" list) cut down to the presets given as (bank,
 // program) and the ones FluidSynth substitutes where the font lacks one of them (bank 0's program 0,
-// the drum bank's 0), the instruments they use and their zones; the sample headers stay whole, so that
-// the samples are found where they are. Nothing when the data does not hold together.
+// the drum bank's 0), the instruments they use and of both the zones `keys` can sound (the drum bank's
+// with the drum keys); the sample headers stay whole, so that the samples are found where they are.
+// Nothing when the data does not hold together.
 std::optional<std::vector<char>> PresetDataSubset(std::span<const char> presetData,
-                                                  const std::set<std::pair<int, int>>& presets);
+                                                  const std::set<std::pair<int, int>>& presets,
+                                                  const PieceKeys& keys = PieceKeys::All());
 
 } // namespace toolkit::media
