@@ -290,6 +290,7 @@ struct KeyCase {
     std::string name;
     std::pair<int, int> preset;
     int key;
+    friend std::ostream& operator<<(std::ostream& out, const KeyCase& row) { return out << row.name; }
 };
 
 const KeyCase kKeyCases[] = {
