@@ -160,6 +160,38 @@ TEST_F(OnWayland, StartScreenCoversTheOutputWithThePanelCentred) {
     EXPECT_EQ(program_->StderrText(), "") << "no library has anything to say on Wayland";
 }
 
+// Moves the pointer from out of the way to `at` over the game and waits for the arrow there: `square`
+// in the output's pixels with its hot spot at `at`, or where there is none (wayland-cursor's built-in
+// arrow, of unknown pixels) a change right of and below `at`; nothing changes anywhere else.
+// Returns the screen around `at`.
+Picture ExpectArrowAt(XClient& x, Point at, Point out_of_the_way, const std::optional<CursorSquare>& square) {
+    const Rect around{at.x - 60, at.y - 60, 140, 140};
+    const Point inside = at - around.TopLeft();
+    x.MovePointer(out_of_the_way);
+    std::this_thread::sleep_for(200ms);
+    const Picture before = x.Capture(around);
+    x.MovePointer(at);
+    Picture expected = before;
+    Rect arrow{inside.x - 4, inside.y - 4, 28, 28};
+    if (square) {
+        arrow = {inside.x - square->hot_x, inside.y - square->hot_y, square->side, square->side};
+        expected.Fill(arrow, square->colour);
+    }
+    const auto shown =
+        PollUntil([&] { return x.Capture(around); },
+                  [&](const Picture& now) {
+                      return square ? now == expected : now.CountDifferences(before, now.Bounds()) > 20;
+                  },
+                  5s);
+    EXPECT_TRUE(shown.satisfied) << "no arrow, or not the theme's at its size and hot spot";
+    Picture outside_now = shown.last;
+    Picture outside_before = before;
+    outside_now.Fill(arrow, kBlack);
+    outside_before.Fill(arrow, kBlack);
+    EXPECT_EQ(outside_now, outside_before) << "the pointer drawn away from its hot spot";
+    return shown.last;
+}
+
 // Over the game the pointer is the arrow of the desktop's cursor theme at the desktop's size, its hot
 // spot where the pointer is; with no theme installed at all still an arrow (wayland-cursor's own).
 TEST_F(OnWayland, ThePointerIsTheArrowOfTheDesktopsThemeAtItsSize) {
@@ -172,49 +204,52 @@ TEST_F(OnWayland, ThePointerIsTheArrowOfTheDesktopsThemeAtItsSize) {
     struct Case {
         const char* what;
         std::vector<std::string> environment;
-        std::optional<CursorSquare> arrow; // none: wayland-cursor's own, of unknown pixels
+        std::optional<CursorSquare> arrow;
     };
     const Case cases[] = {
         {"the theme at the usual size", {theme_path, "XCURSOR_THEME=squares"}, usual},
         {"the size the desktop sets", {theme_path, "XCURSOR_THEME=squares", "XCURSOR_SIZE=32"}, large},
         {"no theme installed", {"XCURSOR_PATH=" + no_icons.Path().string()}, std::nullopt},
     };
-    const Point at{200, 300};
-    const Rect around{at.x - 50, at.y - 50, 120, 120};
-    const Point inside = at - around.TopLeft();
+    const Point corner{kScreen.width - 1, kScreen.height - 1};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        X().MovePointer({kScreen.width - 1, kScreen.height - 1});
+        X().MovePointer(corner);
         Start(PluffelExecutable(), c.environment);
         ASSERT_TRUE(WaitForStartScreen()) << Diagnostics();
-        const Picture before = X().Capture(around);
-        X().MovePointer(at);
-        Picture expected = before;
-        // The built-in arrow lies right of and below its hot spot, within a square of the usual size.
-        Rect arrow{inside.x - 4, inside.y - 4, 28, 28};
-        if (c.arrow) {
-            arrow = {inside.x - c.arrow->hot_x, inside.y - c.arrow->hot_y, c.arrow->side, c.arrow->side};
-            expected.Fill(arrow, c.arrow->colour);
-        }
-        const auto shown =
-            PollUntil([&] { return X().Capture(around); },
-                      [&](const Picture& now) {
-                          return c.arrow ? now == expected : now.CountDifferences(before, now.Bounds()) > 20;
-                      },
-                      5s);
-        Save(shown.last, std::string("pointer_") + (c.arrow ? std::to_string(c.arrow->size) : "built_in"));
-        EXPECT_TRUE(shown.satisfied) << "no arrow, or not the theme's at its size and hot spot; "
-                                     << Diagnostics();
-        Picture outside_now = shown.last;
-        Picture outside_before = before;
-        outside_now.Fill(arrow, kBlack);
-        outside_before.Fill(arrow, kBlack);
-        EXPECT_EQ(outside_now, outside_before) << "the pointer drawn away from its hot spot";
+        Save(ExpectArrowAt(X(), {200, 300}, corner, c.arrow),
+             std::string("pointer_") + (c.arrow ? std::to_string(c.arrow->size) : "built_in"));
         program_->Stop();
         // Weston's desktop back, with Weston's own pointer: the next game is seen from its own start.
         ASSERT_TRUE(
             X().WaitForScreen([&](const Picture& s) { return !layout_.StartPanelShown(s); }, 10s).satisfied);
     }
+}
+
+// At a desktop scale of two the arrow is the theme's of twice the size, as many of the output's pixels.
+TEST(OnAScaledWayland, ThePointerIsTheThemesArrowOfTwiceTheSize) {
+    constexpr Size kPixels{1024, 768};
+    const auto output_dir = TestOutputDir();
+    NestedWeston weston({.screen = kPixels,
+                         .log_dir = output_dir,
+                         .extra_arguments = {"--width=" + std::to_string(kPixels.width / 2),
+                                             "--height=" + std::to_string(kPixels.height / 2), "--scale=2"}});
+    XClient x(WithPointerInside(weston));
+    const TemporaryDirectory icons;
+    const CursorSquare usual{.size = 24, .side = 24, .hot_x = 4, .hot_y = 6, .colour = {200, 40, 120}};
+    const CursorSquare doubled{.size = 48, .side = 48, .hot_x = 8, .hot_y = 12, .colour = {30, 160, 220}};
+    WriteCursorTheme(icons.Path(), "squares", "left_ptr", {usual, doubled});
+    const Point corner{kPixels.width - 1, kPixels.height - 1};
+    x.MovePointer(corner);
+    ChildProcess game({.arguments = {PluffelExecutable().string()},
+                       .environment = ProgramEnvironment(
+                           {.desktop = weston.ClientEnvironment(),
+                            .extra = {"XCURSOR_PATH=" + icons.Path().string(), "XCURSOR_THEME=squares"}}),
+                       .stderr_path = output_dir / "pluffel.stderr"});
+    ASSERT_TRUE(
+        x.WaitForScreen([](const Picture& s) { return s.Count(IsColour(kYellow)) > 4 * 800; }, 30s).satisfied)
+        << game.StderrText() << weston.Log();
+    ExpectArrowAt(x, {200, 300}, corner, doubled).WritePng(output_dir / "pointer_48.png");
 }
 
 // At a desktop scale of two the buffers are drawn at the output's real density: the picture is the
