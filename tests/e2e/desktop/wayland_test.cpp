@@ -160,6 +160,14 @@ TEST_F(OnWayland, StartScreenCoversTheOutputWithThePanelCentred) {
     EXPECT_EQ(program_->StderrText(), "") << "no library has anything to say on Wayland";
 }
 
+// Weston's one output of `pixels` at a scale of two: half as many logical units.
+NestedWestonOptions AtScaleTwo(Size pixels, const std::filesystem::path& log_dir) {
+    return {.screen = pixels,
+            .log_dir = log_dir,
+            .extra_arguments = {"--width=" + std::to_string(pixels.width / 2),
+                                "--height=" + std::to_string(pixels.height / 2), "--scale=2"}};
+}
+
 // Moves the pointer from out of the way to `at` over the game and waits for the arrow there: `square`
 // in the output's pixels with its hot spot at `at`, or where there is none (wayland-cursor's built-in
 // arrow, of unknown pixels) a change right of and below `at`; nothing changes anywhere else.
@@ -230,10 +238,7 @@ TEST_F(OnWayland, ThePointerIsTheArrowOfTheDesktopsThemeAtItsSize) {
 TEST(OnAScaledWayland, ThePointerIsTheThemesArrowOfTwiceTheSize) {
     constexpr Size kPixels{1024, 768};
     const auto output_dir = TestOutputDir();
-    NestedWeston weston({.screen = kPixels,
-                         .log_dir = output_dir,
-                         .extra_arguments = {"--width=" + std::to_string(kPixels.width / 2),
-                                             "--height=" + std::to_string(kPixels.height / 2), "--scale=2"}});
+    NestedWeston weston(AtScaleTwo(kPixels, output_dir));
     XClient x(WithPointerInside(weston));
     const TemporaryDirectory icons;
     const CursorSquare usual{.size = 24, .side = 24, .hot_x = 4, .hot_y = 6, .colour = {200, 40, 120}};
@@ -258,10 +263,7 @@ TEST(OnAScaledWayland, ThePointerIsTheThemesArrowOfTwiceTheSize) {
 TEST(OnAScaledWayland, TheGameIsTheX11PictureAt192Dpi) {
     constexpr Size kPixels{1024, 768};
     const auto output_dir = TestOutputDir();
-    NestedWeston weston({.screen = kPixels,
-                         .log_dir = output_dir,
-                         .extra_arguments = {"--width=" + std::to_string(kPixels.width / 2),
-                                             "--height=" + std::to_string(kPixels.height / 2), "--scale=2"}});
+    NestedWeston weston(AtScaleTwo(kPixels, output_dir));
     XClient x(WithPointerInside(weston));
     // Weston draws its pointer: it rests in a corner, which the comparison leaves out.
     const Rect pointer{kPixels.width - 60, kPixels.height - 60, 60, 60};
