@@ -23,12 +23,14 @@ namespace {
                              RunSettings settings, int screenWidth, int screenHeight) {
     int status = 0;
     try {
-        const harness::XServer display(harness::XServerOptions{.screen = {screenWidth, screenHeight}});
+        const harness::XServer display(
+            harness::XServerOptions{.screen = {screenWidth, screenHeight}, .log_connections = true});
         const harness::SessionBus bus;
         harness::XClient x(display.DisplayName());
         settings.displayName = display.DisplayName();
         settings.sessionBus = bus.EnvironmentEntry();
         settings.serverPid = display.Pid();
+        settings.xConnectionsOf = [&display](pid_t pid) { return display.ConnectionsOpenedBy(pid); };
         const std::string record = ToRecord(RunOnce(program, x, faces, settings));
         for (std::size_t written = 0; written < record.size();) {
             const ssize_t now = write(output, record.data() + written, record.size() - written);

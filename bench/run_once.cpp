@@ -64,6 +64,8 @@ public:
             if (!peakKib)
                 throw std::runtime_error("no VmHWM for process " + std::to_string(child_->Pid()));
             result_.peakMemoryMb = static_cast<double>(*peakKib) / 1024;
+            if (settings_.xConnectionsOf)
+                result_.xConnections = settings_.xConnectionsOf(child_->Pid());
             result_.tickFigures = TickFiguresOf(result_.ticks, settings_.ticks, settings_.tickIntervalMs);
             if (!result_.tickFigures)
                 Problem("only " + std::to_string(result_.ticks.size()) + " ticks");

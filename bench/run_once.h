@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -26,6 +27,8 @@ struct MeasuredProgram {
 struct RunSettings {
     std::string displayName;
     pid_t serverPid = -1;
+    // The X connections the run's server accepted from a process so far.
+    std::function<int(pid_t)> xConnectionsOf;
     // DBUS_SESSION_BUS_ADDRESS=… of the run's own session bus.
     std::string sessionBus;
     std::chrono::milliseconds settle{1000};
@@ -55,6 +58,8 @@ struct RunResult {
     std::optional<CpuShare> idle;
     std::optional<CpuShare> playing;
     std::optional<double> peakMemoryMb;
+    // Opened over the whole run, closed ones too.
+    std::optional<int> xConnections;
     std::vector<std::int64_t> ticks;
     std::optional<TickFigures> tickFigures;
     std::optional<StallFigures> stall;

@@ -26,6 +26,7 @@ std::string ToRecord(const RunResult& result) {
     if (result.playing)
         out << "playing " << result.playing->programPercent << ' ' << result.playing->serverPercent << '\n';
     Optional(out, "memory", result.peakMemoryMb);
+    Optional(out, "xconnections", result.xConnections);
     out << "ticks " << result.ticks.size();
     for (const std::int64_t tick : result.ticks)
         out << ' ' << tick;
@@ -68,6 +69,9 @@ std::optional<RunResult> FromRecord(const std::string& record) {
         } else if (key == "memory") {
             result.peakMemoryMb.emplace();
             fields >> *result.peakMemoryMb;
+        } else if (key == "xconnections") {
+            result.xConnections.emplace();
+            fields >> *result.xConnections;
         } else if (key == "ticks") {
             std::size_t count = 0;
             fields >> count;

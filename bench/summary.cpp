@@ -96,6 +96,13 @@ std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::
         "map events of the window", "count",
         [](const RunResult& r) { return r.startupMs ? std::optional<double>(r.mapEvents) : std::nullopt; },
         {"exactly 1", [](const FigureRow& row) { return row.game->min == 1 && row.game->max == 1; }}, false);
+    // The floor has only the connections of SDL's video.
+    add(
+        "X connections opened over the run", "count",
+        [](const RunResult& r) {
+            return r.xConnections ? std::optional<double>(*r.xConnections) : std::nullopt;
+        },
+        RatioAtMost(1.0, "<= 1.0"), true);
     add("CPU idle: program", "% core", CpuFigure(&RunResult::idle, &CpuShare::programPercent), NoGoal(),
         true);
     add("CPU idle: X server", "% core", CpuFigure(&RunResult::idle, &CpuShare::serverPercent), NoGoal(),

@@ -12,6 +12,7 @@ RunResult FullResult() {
     result.idle = CpuShare{0.625, 0.001};
     result.playing = CpuShare{1.5, 0.125};
     result.peakMemoryMb = 40.6875;
+    result.xConnections = 2;
     result.ticks = {1'000'000'000'123, 1'000'050'000'456, 1'000'100'000'789};
     result.tickFigures = TickFigures{50.0001, 0.04, 0.8};
     result.stall = StallFigures{0, 1};
@@ -27,6 +28,7 @@ void ExpectSame(const RunResult& a, const RunResult& b) {
     EXPECT_EQ(a.idle, b.idle);
     EXPECT_EQ(a.playing, b.playing);
     EXPECT_EQ(a.peakMemoryMb, b.peakMemoryMb);
+    EXPECT_EQ(a.xConnections, b.xConnections);
     EXPECT_EQ(a.ticks, b.ticks);
     EXPECT_EQ(a.tickFigures, b.tickFigures);
     EXPECT_EQ(a.stall, b.stall);

@@ -89,4 +89,24 @@ TEST(Summary, PeakMemoryStandsAgainstTheSilentFloor) {
     EXPECT_EQ(memory.met, true);
 }
 
+// A connection of the game's own beside SDL's, as the floor has only SDL's, misses the goal.
+TEST(Summary, XConnectionsStandAgainstTheFloors) {
+    const struct {
+        int game;
+        int floor;
+        bool met;
+    } cases[] = {{2, 2, true}, {3, 2, false}};
+    for (const auto& figures : cases) {
+        RunResult game;
+        game.xConnections = figures.game;
+        RunResult floor;
+        floor.xConnections = figures.floor;
+        const auto rows = bench::Summarise({game}, {floor}, {}, {}, 50);
+        const FigureRow& connections = RowNamed(rows, "X connections opened over the run");
+        ASSERT_TRUE(connections.game && connections.floor && connections.ratio) << figures.game;
+        EXPECT_EQ(connections.game->median, figures.game);
+        EXPECT_EQ(connections.met, figures.met) << figures.game << " against " << figures.floor;
+    }
+}
+
 } // namespace
