@@ -28,9 +28,10 @@ constexpr DesktopSetting kSettings[] = {{"NoXftDpi", ""}, {"XftDpi192", "Xft.dpi
 
 class DesktopResolution : public testing::TestWithParam<DesktopSetting> {};
 
-// SDL's video keeps connections of its own (its display, and one that wakes a waiting thread). The
-// game reads the desktop's resolution on SDL's and opens none besides, with Xft.dpi set or not.
-TEST_P(DesktopResolution, IsReadWithoutAConnectionOfTheGamesOwn) {
+// SDL's video keeps connections of its own (its display, and one that wakes a waiting thread). Besides
+// those the game opens one, the short one that reads the desktop's resolution before any window exists,
+// with Xft.dpi set or not: nothing else on the way to the start screen connects.
+TEST_P(DesktopResolution, IsReadOnTheOneConnectionOfTheGamesOwn) {
     const auto output = TestOutputDir();
     XServer server({.screen = {1024, 768}, .log_dir = output, .log_connections = true});
     if (*GetParam().resources)
@@ -50,7 +51,7 @@ TEST_P(DesktopResolution, IsReadWithoutAConnectionOfTheGamesOwn) {
         << game.Diagnostics();
     // Whatever the start does after its first picture has its moment too.
     std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(server.ConnectionsOpenedBy(game.Program().Pid()), sdlsOwn) << server.Log();
+    EXPECT_EQ(server.ConnectionsOpenedBy(game.Program().Pid()), sdlsOwn + 1) << server.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopResolution, testing::ValuesIn(kSettings),

@@ -4,7 +4,6 @@
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_monitor_watch.h"
 #include "platform/x11/x11_resolution.h"
-#include "platform/x11/x11_sdl_connection.h"
 #include "platform/x11/x11_window_roles.h"
 
 #include <SDL.h>
@@ -28,10 +27,9 @@ std::optional<X11Window> X11WindowOf(SDL_Window* window) {
     return X11Window{info.info.x11.display, info.info.x11.window};
 }
 
+// SDL 2.26 lends its connection only through a window, and the layout is scaled before the first one
+// exists: the resource is read once, on a short connection of the platform's own.
 int ResolutionAtStart() {
-    if (Display* sdl = NotedXConnection())
-        return XftResolution(sdl);
-    // SDL opened its connection past the program's XOpenDisplay: the resource is read on one of our own.
     Display* own = XOpenDisplay(nullptr);
     if (!own)
         return 0;
@@ -44,7 +42,6 @@ int ResolutionAtStart() {
 
 void X11Platform::PrepareBeforeStart(bool x11First) {
     RouteX11Errors();
-    NoteNextXConnection();
     if (x11First)
         SkipComposeTable();
 }

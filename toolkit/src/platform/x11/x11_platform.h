@@ -12,8 +12,7 @@ class X11Platform final : public SdlPlatform {
 public:
     // Before SDL's video starts: SDL keeps the error handler it finds and puts it back before it closes
     // its connections, which is when the error of a late wake-up arrives; and SDL opens an input
-    // method at start, whose Compose table the program, which takes no text, need not parse. The
-    // desktop's Xft.dpi is read on SDL's own connection, noted as SDL opens it.
+    // method at start, whose Compose table the program, which takes no text, need not parse.
     static void PrepareBeforeStart(bool x11First);
 
     X11Platform();
