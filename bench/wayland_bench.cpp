@@ -112,9 +112,12 @@ void Row(const char* name, const std::vector<double>& x11, const std::vector<dou
     const auto b = bench::SpreadOf(wayland);
     if (!a || !b)
         return;
-    const std::string ratio = a->median > 0 ? std::to_string(b->median / a->median).substr(0, 4) : "–";
+    // Three places: two would cut 1.152 to 1.15 and hide that a goal of ≤ 1.15 is missed.
+    char ratio[32] = "–";
+    if (a->median > 0)
+        std::snprintf(ratio, sizeof ratio, "%.3f", b->median / a->median);
     std::printf("| %s | %.2f %s (%.2f–%.2f) | %.2f %s (%.2f–%.2f) | %s | %s |\n", name, a->median, unit,
-                a->min, a->max, b->median, unit, b->min, b->max, ratio.c_str(), goal);
+                a->min, a->max, b->median, unit, b->min, b->max, ratio, goal);
 }
 
 } // namespace
