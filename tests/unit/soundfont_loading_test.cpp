@@ -169,6 +169,7 @@ std::uint16_t Little16(const Bytes& bytes, std::size_t at) {
 struct PresetTable {
     std::set<std::pair<int, int>> presets;
     std::size_t instruments = 0;
+    std::size_t samples = 0;
 };
 
 // The presets (bank, program) and the number of instruments of a font's preset data.
@@ -179,6 +180,7 @@ PresetTable PresetsOf(const Bytes& font) {
     for (std::size_t i = 0; i < records; ++i)
         table.presets.insert({Little16(font, headers + i * 38 + 22), Little16(font, headers + i * 38 + 20)});
     table.instruments = Little32(font, ChunkData(font, "inst") - 4) / 22 - 1;
+    table.samples = Little32(font, ChunkData(font, "shdr") - 4) / 46 - 1;
     return table;
 }
 
@@ -207,8 +209,8 @@ std::vector<char> PresetDataOf(const Bytes& font) {
     return data;
 }
 
-// The piece's presets and no others, with the instruments they use and no others, in preset data that
-// holds together as a whole font's does.
+// The piece's presets and no others, with the instruments and samples they use and no others, in preset
+// data that holds together as a whole font's does.
 TEST(SoundFontSubset, HoldsThePiecesPresetsAndTheirInstrumentsOnly) {
     TempFolder folder;
     const Bytes font = FileBytes(toolkit::media::FindSoundFont());
@@ -230,6 +232,8 @@ TEST(SoundFontSubset, HoldsThePiecesPresetsAndTheirInstrumentsOnly) {
     EXPECT_EQ(shown.presets, expected);
     EXPECT_GE(shown.instruments, expected.size());
     EXPECT_LT(shown.instruments, whole.instruments / 4);
+    EXPECT_GE(shown.samples, shown.instruments);
+    EXPECT_LT(shown.samples, whole.samples / 4);
     EXPECT_LT(subset->size(), data.size() / 4);
     EXPECT_NE(toolkit::media::SoundFontView(toolkit::media::FindSoundFont(), wanted).Name(),
               toolkit::media::FindSoundFont().string())

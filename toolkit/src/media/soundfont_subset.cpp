@@ -24,6 +24,7 @@ constexpr std::size_t kBagRecord = 4;
 constexpr std::size_t kModulatorRecord = 10;
 constexpr std::size_t kGeneratorRecord = 4;
 constexpr std::size_t kSampleRecord = 46;
+constexpr std::size_t kSampleLinkAt = 42;
 
 struct Table {
     std::span<const char> data;
@@ -90,10 +91,10 @@ struct Level {
         return !Amount(bag, target) || (KeysOf(bag) & keys).any();
     }
 
-    // Generator `kind`'s amount is mapped through `renumber` (for the instrument a preset zone uses); of
-    // header i's zones those `keys[i]` can sound are written.
+    // Of header i's zones those `keys[i]` can sound are written, the amount of their generator `target`
+    // (the instrument or sample they sound) mapped through `renumber`.
     bool Write(const std::vector<std::size_t>& kept, const std::map<std::size_t, std::bitset<128>>& keys,
-               std::uint16_t target, std::uint16_t kind, const std::map<std::size_t, std::size_t>& renumber,
+               std::uint16_t target, const std::map<std::size_t, std::size_t>& renumber,
                std::array<std::vector<char>, 4>& out) const {
         auto& [headerOut, bagOut, modulatorOut, generatorOut] = out;
         for (const std::size_t index : kept) {
@@ -114,7 +115,7 @@ struct Level {
                     Append(modulatorOut, modulators.Record(m));
                 for (std::size_t g = bags.Field(bag, 0); g < bags.Field(bag + 1, 0); ++g) {
                     Append(generatorOut, generators.Record(g));
-                    if (generators.Field(g, 0) != kind)
+                    if (generators.Field(g, 0) != target)
                         continue;
                     const auto renumbered = renumber.find(generators.Field(g, 2));
                     if (renumbered == renumber.end())
@@ -224,18 +225,50 @@ std::optional<std::vector<char>> PresetDataSubset(std::span<const char> presetDa
         keptInstruments.push_back(instrument);
     }
 
-    std::array<std::vector<char>, 4> presetOut, instrumentOut;
-    // Instruments name samples, which keep their numbers: no generator is renumbered there.
-    if (!presetLevel.Write(keptPresets, presetKeys, kInstrumentGenerator, kInstrumentGenerator,
-                           instrumentNumbers, presetOut) ||
-        !instrumentLevel.Write(keptInstruments, instrumentKeys, kSampleGenerator, 0xFFFF, {}, instrumentOut))
+    const Table samples{tables[8].data, kSampleRecord};
+    if (samples.Count() < 1)
         return std::nullopt;
+    std::map<std::size_t, std::size_t> sampleNumbers;
+    for (const auto& [instrument, played] : instrumentKeys) {
+        const auto range = instrumentLevel.BagsOf(instrument);
+        if (!range)
+            return std::nullopt;
+        for (std::size_t bag = range->first; bag < range->second; ++bag) {
+            if (!instrumentLevel.RangesHold(bag))
+                return std::nullopt;
+            const auto sample = instrumentLevel.Amount(bag, kSampleGenerator);
+            if (!sample || !instrumentLevel.Sounds(bag, kSampleGenerator, played))
+                continue;
+            if (*sample + 1 >= samples.Count())
+                return std::nullopt;
+            sampleNumbers.emplace(*sample, 0);
+        }
+    }
+    std::size_t nextSample = 0;
+    for (auto& [sample, number] : sampleNumbers)
+        number = nextSample++;
+
+    std::array<std::vector<char>, 4> presetOut, instrumentOut;
+    if (!presetLevel.Write(keptPresets, presetKeys, kInstrumentGenerator, instrumentNumbers, presetOut) ||
+        !instrumentLevel.Write(keptInstruments, instrumentKeys, kSampleGenerator, sampleNumbers,
+                               instrumentOut))
+        return std::nullopt;
+    // FluidSynth builds a sample of every header, selected or not. It reads no sample links; a link
+    // to a sample not shown points at the first.
+    std::vector<char> sampleOut;
+    for (const auto& [sample, number] : sampleNumbers) {
+        Append(sampleOut, samples.Record(sample));
+        const auto link = sampleNumbers.find(samples.Field(sample, kSampleLinkAt));
+        SetField(sampleOut, sampleOut.size() - kSampleRecord + kSampleLinkAt,
+                 link != sampleNumbers.end() ? link->second : 0);
+    }
+    Append(sampleOut, samples.Record(samples.Count() - 1));
     std::vector<char> subset;
     for (std::size_t i = 0; i < 4; ++i)
         AppendChunk(subset, kTables[i].first, presetOut[i]);
     for (std::size_t i = 0; i < 4; ++i)
         AppendChunk(subset, kTables[4 + i].first, instrumentOut[i]);
-    AppendChunk(subset, "shdr", {tables[8].data.begin(), tables[8].data.end()});
+    AppendChunk(subset, "shdr", sampleOut);
     return subset;
 }
 
