@@ -415,12 +415,20 @@ TEST(SoundFontLoading, TheGamesTuneSoundsAsWithTheWholeFontAndEveryVoice) {
 
     const auto pieceFrames =
         static_cast<std::size_t>(tune.tempo.TickToMs(tune.lengthTicks) / 1000 * AudioOutput::kSampleRate);
-    ASSERT_GE(played.size(), pieceFrames * kChannels);
+    // SDL's device thread writes blocks of silence while the device it has opened is still paused.
+    const auto firstSound = [](const std::vector<float>& pcm) {
+        return std::ranges::find_if(pcm, [](float sample) { return sample != 0.0f; }) - pcm.begin();
+    };
+    const auto lead = firstSound(played) - firstSound(whole);
+    ASSERT_GE(lead, 0);
+    EXPECT_EQ(static_cast<std::size_t>(lead) % kBlock, 0u);
+    const auto start = static_cast<std::size_t>(lead);
+    ASSERT_GE(played.size(), start + pieceFrames * kChannels);
     std::size_t differing = 0;
     for (std::size_t i = 0; i < pieceFrames * kChannels; ++i)
-        differing += played[i] != whole[i] ? 1 : 0;
+        differing += played[start + i] != whole[i] ? 1 : 0;
     EXPECT_EQ(differing, 0u) << "of " << pieceFrames << " frames";
-    EXPECT_GT(Peak(played, 0, pieceFrames), kAudible);
+    EXPECT_GT(Peak(whole, 0, pieceFrames), kAudible);
 }
 
 } // namespace
