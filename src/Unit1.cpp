@@ -170,6 +170,7 @@ void TForm1::TargetMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) 
         return;
     hit = true;
     Target->Picture().Assign(Image2->Picture());
+    Target->Update(); // the player waits for the hit face, not for the score's new text to be measured
     if (kNose.Holds(X, Y))
         AddPoints(kNosePoints);
     else if (kNearTheNose.Holds(X, Y))

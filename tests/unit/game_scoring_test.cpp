@@ -1,4 +1,6 @@
 #include "game_fixture.h"
+#include "toolkit/font.h"
+#include "toolkit/label.h"
 
 using toolkit::TMouseButton;
 
@@ -20,6 +22,12 @@ TEST_P(ScoringTest, PressOnTheTargetScoresByItsDistanceToTheNose) {
     EXPECT_EQ(Game().lbPunkte->Caption(), std::to_string(points));
     EXPECT_TRUE(State().Hit());
     EXPECT_EQ(Game().Target->Picture().Bitmap(), Game().Image2->Picture().Bitmap()) << "the hit face shows";
+    const toolkit::TLabel& score = *Game().lbPunkte;
+    EXPECT_EQ(score.Width(), toolkit::MeasureText(score.Font(), score.Caption()).Width)
+        << "the score's label fits its new text";
+    const auto nose =
+        toolkit::testing::PixelAt(Game(), Game().Target->Left() + 28, Game().Target->Top() + 28);
+    EXPECT_EQ(nose, Game().Image2->Picture().Bitmap()->Pixel(28, 28)) << "the hit face is painted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ScoringTest,

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 using toolkit::TColor;
 using toolkit::TLabel;
@@ -88,6 +90,46 @@ TEST_F(PlainFormFixture, APressIsPaintedBeforeTheNextMessageIsTaken) {
     ASSERT_TRUE(paintedAtRelease.has_value()) << "the release was not handled in the same pass";
     EXPECT_EQ(*paintedAtRelease, before + 1) << "the press's change was not painted before the release";
     EXPECT_EQ(Pixel(20, 15), kYellow);
+}
+
+// A control that notes each time it is painted.
+class PaintNoting : public toolkit::TControl {
+public:
+    using TControl::TControl;
+    void Paint(toolkit::Canvas&) const override {
+        if (log)
+            log->push_back(Name());
+    }
+    std::vector<std::string>* log = nullptr;
+};
+
+// A handler that changes the picture the player waits for can have it shown before it goes on with
+// what follows from it; the rest is painted in the same pass as ever.
+TEST_F(PlainFormFixture, UpdatePaintsWhatWaitsNowAndWhatFollowsItInThePass) {
+    auto* panel = Add<TPanel>("panel", 0, 0, 200, 100);
+    auto* face = Add<PaintNoting>(panel, "face", 10, 10, 40, 40);
+    auto* score = Add<PaintNoting>("score", 220, 10, 40, 20);
+    toolkit::Application().ProcessMessages();
+    std::vector<std::string> painted;
+    face->log = score->log = &painted;
+    std::optional<int> paintedAtUpdate;
+    face->OnMouseDown = [&](toolkit::TComponent*, toolkit::TMouseButton, toolkit::TShiftState, int, int) {
+        face->Invalidate();
+        face->Update();
+        paintedAtUpdate = toolkit::testing::PaintCount(*form);
+        painted.push_back("after Update");
+        score->Invalidate();
+    };
+    const int before = toolkit::testing::PaintCount(*form);
+    toolkit::testing::PressMouse(*form, 20, 20);
+    EXPECT_EQ(painted, (std::vector<std::string>{"face", "after Update", "score"}));
+    EXPECT_EQ(paintedAtUpdate, before + 1);
+    EXPECT_EQ(toolkit::testing::PaintCount(*form), before + 2);
+
+    painted.clear();
+    face->Update();
+    EXPECT_TRUE(painted.empty()) << "nothing waited to be painted";
+    EXPECT_EQ(toolkit::testing::PaintCount(*form), before + 2);
 }
 
 // One of each kind of control, all showing and none overlapping.

@@ -103,6 +103,9 @@ public:
 
     // Asks for this control's rectangle to be painted again before the loop next sleeps.
     void Invalidate() const;
+    // Paints what waits to be painted in this control's window now, and shows it, instead of when the
+    // handler that changed it has returned.
+    void Update();
 
     // Called by the toolkit: paints at the canvas origin, which is this control's top-left corner.
     virtual void Paint(Canvas& canvas) const;
@@ -128,10 +131,11 @@ protected:
 
 private:
     // A control without a parent tops its tree. A form there shows the tree in its window and hears
-    // what changes below it: a rectangle of its client area to paint again, a control that lets go
-    // of the mouse.
+    // what changes below it: a rectangle of its client area to paint again, a wish to have it painted
+    // now, a control that lets go of the mouse.
     virtual TForm* AsForm() { return nullptr; }
     virtual void InvalidateClientRect(const TRect&) const {}
+    virtual void PaintInvalidated() {}
     virtual void ControlGone(const TControl&, ControlDeparture) const {}
     TControl& Root();
     // Hidden, disabled, taken off its parent or destroyed: the control and everything on it let go of

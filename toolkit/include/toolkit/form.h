@@ -75,6 +75,7 @@ private:
 
     TForm* AsForm() final { return this; }
     void InvalidateClientRect(const TRect& rect) const final;
+    void PaintInvalidated() final;
     void ControlGone(const TControl& control, ControlDeparture departure) const final;
     void DoCreate();
     // Scales the layout, once it is read, from the resolution it was designed at to the screen's.

@@ -191,6 +191,10 @@ TPoint TControl::FormOrigin() const {
     return origin;
 }
 
+void TControl::Update() {
+    Root().PaintInvalidated();
+}
+
 TForm* TControl::OwningForm() {
     return Root().AsForm();
 }

@@ -80,6 +80,10 @@ void TForm::InvalidateClientRect(const TRect& rect) const {
     window_->Invalidate(rect);
 }
 
+void TForm::PaintInvalidated() {
+    window_->PaintIfDirty();
+}
+
 void TForm::ControlGone(const TControl& control, ControlDeparture departure) const {
     window_->Mouse().ControlGone(&control, departure);
 }

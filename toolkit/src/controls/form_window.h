@@ -14,8 +14,8 @@ namespace toolkit {
 class TControl;
 class TForm;
 
-// The native window behind a form: it paints what was invalidated, once per pass of the loop, and
-// turns the platform's events into the form's mouse, key and size changes.
+// The native window behind a form: it paints what was invalidated, once per pass of the loop or when a
+// control asks for its Update, and turns the platform's events into the form's mouse, key and size changes.
 class FormWindow : public WindowEventTarget {
 public:
     explicit FormWindow(TForm& form);
