@@ -2,7 +2,11 @@
 // programs run by run, and the medians with their spread as a table, a CSV file and a plot.
 //
 //   pluffel_bench --game FILE --floor FILE --bare FILE --face BMP --hit-face BMP --out FOLDER [--runs N]
-//   [--profile FOLDER]
+//   [--presses N] [--turn-presses N] [--profile FOLDER]
+//
+// After the runs (none with --runs 0) both programs run at once, pressed in turn, twice (--turn-presses
+// presses of each a round): press to picture without the drift of a shared machine between runs of the one
+// and the other.
 //
 // The bare window program (--bare) is timed to its first frame three times a run: the physical limit
 // the game's start-up is set against. The floor without its music (--silent) runs once a run, briefly:
@@ -34,8 +38,12 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 constexpr int kAttempts = 3;
 constexpr int kBareStartsPerRun = 3;
-// About 120 presses in five runs: enough for a median that repeats from one benchmark to the next.
+// Enough presses to keep the game going past the ticks; press to picture is judged by the turns.
 constexpr std::size_t kPressesPerRun = 24;
+// Two rounds of both programs pressed in turn, each on fresh X servers: their ratios side by side show
+// whether the verdict repeats.
+constexpr int kTurnRounds = 2;
+constexpr std::size_t kPressesPerTurnRound = 80;
 
 struct Options {
     bench::MeasuredProgram game{"game", "", "TForm1::Timer1Timer("};
@@ -46,6 +54,8 @@ struct Options {
     std::filesystem::path out;
     std::filesystem::path profile;
     int runs = 5;
+    std::size_t presses = kPressesPerRun;
+    std::size_t turnPresses = kPressesPerTurnRound;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -62,12 +72,16 @@ Options ParseOptions(int argc, char** argv) {
     options.profile = values["--profile"];
     if (values.contains("--runs"))
         options.runs = std::stoi(values["--runs"]);
+    if (values.contains("--presses"))
+        options.presses = std::stoul(values["--presses"]);
+    if (values.contains("--turn-presses"))
+        options.turnPresses = std::stoul(values["--turn-presses"]);
     if (argc % 2 == 0 || options.game.executable.empty() || options.floor.executable.empty() ||
         options.bare.empty() || options.face.empty() || options.hitFace.empty() || options.out.empty() ||
-        options.runs < 1)
+        options.runs < 0 || options.presses < 1)
         throw std::runtime_error("usage: pluffel_bench --game FILE --floor FILE --bare FILE --face BMP "
                                  "--hit-face BMP --out FOLDER "
-                                 "[--runs N] "
+                                 "[--runs N] [--presses N] [--turn-presses N] "
                                  "[--profile FOLDER]");
     return options;
 }
@@ -118,7 +132,7 @@ int main(int argc, char** argv) {
         const bench::Faces faces{bench::FaceFinder(harness::ReadBmp(options.face)),
                                  bench::FaceFinder(harness::ReadBmp(options.hitFace))};
         bench::RunSettings settings;
-        settings.presses = kPressesPerRun;
+        settings.presses = options.presses;
         // Long enough to start a game and show its moving picture, no more: only its peak memory counts.
         bench::RunSettings brief;
         brief.settle = std::chrono::milliseconds(200);
@@ -170,7 +184,25 @@ int main(int argc, char** argv) {
                           << std::endl;
         }
 
-        const auto rows = bench::Summarise(game, floor, silent, bare, settings.tickIntervalMs);
+        std::vector<bench::PressTurns> turns;
+        for (int round = 0; round < kTurnRounds; ++round) {
+            auto pressed = bench::PressInTurns(options.game, options.floor, faces, options.turnPresses,
+                                               kScreenWidth, kScreenHeight);
+            if (!pressed) {
+                std::cerr << "presses in turn: the round broke off (an X server or process was ended)"
+                          << std::endl;
+                continue;
+            }
+            std::cerr << "presses in turn, round " << round + 1 << ": game " << pressed->gameMs.size()
+                      << ", floor " << pressed->floorMs.size();
+            for (const std::string& problem : pressed->problems)
+                std::cerr << "; PROBLEM: " << problem;
+            std::cerr << std::endl;
+            turns.push_back(std::move(*pressed));
+        }
+
+        auto rows = bench::Summarise(game, floor, silent, bare, settings.tickIntervalMs);
+        rows.push_back(bench::PressTurnsRow(turns));
         std::ostringstream table;
         table << "Pluffel benchmark: game (" << options.game.executable << ") against the floor program, "
               << options.runs << " runs each, alternating, Xvfb " << kScreenWidth << "x" << kScreenHeight
@@ -186,6 +218,26 @@ int main(int argc, char** argv) {
             presses[1] += run.pressToPictureMs.size();
         table << "\nPresses timed: game " << presses[0] << ", floor " << presses[1]
               << ". Bare window starts timed: " << bare.size() << ".\n";
+        const auto halves = bench::PressRatioByHalves(game, floor);
+        const auto ratio = [](const std::optional<double>& value) {
+            std::ostringstream text;
+            text.precision(3);
+            if (value)
+                text << *value;
+            else
+                text << "none";
+            return text.str();
+        };
+        table << "Press to picture, game / floor: " << ratio(halves.oddRuns)
+              << " over the odd-numbered runs, " << ratio(halves.evenRuns) << " over the even-numbered ones";
+        for (std::size_t round = 0; round < turns.size(); ++round)
+            table << (round == 0 ? "; pressed in turn: " : ", ")
+                  << ratio(bench::PressTurnsRatio(turns[round])) << " (" << turns[round].gameMs.size()
+                  << " and " << turns[round].floorMs.size() << " presses)";
+        table << ".\n";
+        for (std::size_t round = 0; round < turns.size(); ++round)
+            for (const std::string& problem : turns[round].problems)
+                table << "Problem in round " << round + 1 << " of the presses in turn: " << problem << '\n';
         for (const auto* runs : {&game, &floor})
             for (std::size_t run = 0; run < runs->size(); ++run)
                 for (const std::string& problem : (*runs)[run].problems)
@@ -194,6 +246,7 @@ int main(int argc, char** argv) {
         std::cout << table.str();
         std::ofstream(options.out / "results.txt") << table.str();
         bench::WriteCsv(options.out / "results.csv", rows);
+        bench::WritePresses(options.out / "presses.csv", game, floor, turns);
         const auto* gameTicks = FirstWithTicks(game);
         const auto* floorTicks = FirstWithTicks(floor);
         const bool plotted = bench::WriteTickPlot(
@@ -201,12 +254,12 @@ int main(int argc, char** argv) {
             gameTicks ? bench::PeriodsMs(gameTicks->ticks, settings.ticks) : std::vector<double>{},
             floorTicks ? bench::PeriodsMs(floorTicks->ticks, settings.ticks) : std::vector<double>{});
         std::cout << "\nWritten: " << (options.out / "results.csv").string() << ", "
-                  << (options.out / "results.txt").string()
+                  << (options.out / "presses.csv").string() << ", " << (options.out / "results.txt").string()
                   << (plotted ? ", " + (options.out / "tick_periods.png").string()
                               : " (no plot: gnuplot missing)")
                   << '\n';
         for (const auto& row : rows)
-            if (!row.game || !row.floor)
+            if ((!row.game || !row.floor) && (options.runs > 0 || &row == &rows.back()))
                 return 2;
         return 0;
     } catch (const std::exception& error) {

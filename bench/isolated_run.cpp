@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <signal.h>
 #include <stdexcept>
 #include <string>
@@ -19,19 +20,10 @@ namespace bench {
 
 namespace {
 
-[[noreturn]] void RunInChild(int output, const MeasuredProgram& program, const Faces& faces,
-                             RunSettings settings, int screenWidth, int screenHeight) {
+[[noreturn]] void RunInChild(int output, const std::function<std::string()>& work) {
     int status = 0;
     try {
-        const harness::XServer display(
-            harness::XServerOptions{.screen = {screenWidth, screenHeight}, .log_connections = true});
-        const harness::SessionBus bus;
-        harness::XClient x(display.DisplayName());
-        settings.displayName = display.DisplayName();
-        settings.sessionBus = bus.EnvironmentEntry();
-        settings.serverPid = display.Pid();
-        settings.xConnectionsOf = [&display](pid_t pid) { return display.ConnectionsOpenedBy(pid); };
-        const std::string record = ToRecord(RunOnce(program, x, faces, settings));
+        const std::string record = work();
         for (std::size_t written = 0; written < record.size();) {
             const ssize_t now = write(output, record.data() + written, record.size() - written);
             if (now <= 0)
@@ -49,8 +41,7 @@ namespace {
 
 } // namespace
 
-std::optional<RunResult> RunIsolated(const MeasuredProgram& program, const Faces& faces, RunSettings settings,
-                                     int screenWidth, int screenHeight) {
+std::string OutputOfIsolated(const std::function<std::string()>& work) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -63,7 +54,7 @@ std::optional<RunResult> RunIsolated(const MeasuredProgram& program, const Faces
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(1);
-        RunInChild(pipeFds[1], program, faces, settings, screenWidth, screenHeight);
+        RunInChild(pipeFds[1], work);
     }
     close(pipeFds[1]);
     std::string record;
@@ -77,7 +68,22 @@ std::optional<RunResult> RunIsolated(const MeasuredProgram& program, const Faces
     }
     close(pipeFds[0]);
     waitpid(child, nullptr, 0);
-    return FromRecord(record);
+    return record;
+}
+
+std::optional<RunResult> RunIsolated(const MeasuredProgram& program, const Faces& faces, RunSettings settings,
+                                     int screenWidth, int screenHeight) {
+    return FromRecord(OutputOfIsolated([&] {
+        const harness::XServer display(
+            harness::XServerOptions{.screen = {screenWidth, screenHeight}, .log_connections = true});
+        const harness::SessionBus bus;
+        harness::XClient x(display.DisplayName());
+        settings.displayName = display.DisplayName();
+        settings.sessionBus = bus.EnvironmentEntry();
+        settings.serverPid = display.Pid();
+        settings.xConnectionsOf = [&display](pid_t pid) { return display.ConnectionsOpenedBy(pid); };
+        return ToRecord(RunOnce(program, x, faces, settings));
+    }));
 }
 
 } // namespace bench

@@ -3,7 +3,9 @@
 #include "face_finder.h"
 #include "run_once.h"
 
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace bench {
 
@@ -12,5 +14,8 @@ namespace bench {
 // back empty and can be repeated.
 std::optional<RunResult> RunIsolated(const MeasuredProgram& program, const Faces& faces, RunSettings settings,
                                      int screenWidth, int screenHeight);
+
+// What `work` returns, run in a process of its own; empty when that process ended before it was done.
+std::string OutputOfIsolated(const std::function<std::string()>& work);
 
 } // namespace bench

@@ -76,6 +76,24 @@ void WriteCsv(const std::filesystem::path& file, const std::vector<FigureRow>& r
     }
 }
 
+void WritePresses(const std::filesystem::path& file, const std::vector<RunResult>& game,
+                  const std::vector<RunResult>& floor, const std::vector<PressTurns>& turns) {
+    std::ofstream out(file);
+    out << "program,run,press_ms\n";
+    const auto write = [&out](const char* label, std::size_t run, const std::vector<double>& presses) {
+        for (const double press : presses)
+            out << label << ',' << run + 1 << ',' << Number(press) << '\n';
+    };
+    for (std::size_t run = 0; run < game.size(); ++run)
+        write("game", run, game[run].pressToPictureMs);
+    for (std::size_t run = 0; run < floor.size(); ++run)
+        write("floor", run, floor[run].pressToPictureMs);
+    for (std::size_t round = 0; round < turns.size(); ++round) {
+        write("game in turn", round, turns[round].gameMs);
+        write("floor in turn", round, turns[round].floorMs);
+    }
+}
+
 bool WriteTickPlot(const std::filesystem::path& folder, const std::vector<double>& gamePeriodsMs,
                    const std::vector<double>& floorPeriodsMs) {
     const auto data = folder / "tick_periods.dat";

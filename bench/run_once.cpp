@@ -90,16 +90,7 @@ private:
             BenchChild(program_.executable, program_.arguments,
                        {"DISPLAY=" + settings_.displayName, "SDL_AUDIODRIVER=dummy", settings_.sessionBus}));
         x_.CountMapsOf(child_->Pid());
-        const auto giveUp = child_->Started() + std::chrono::seconds(15);
-        if (!x_.WaitForMap(giveUp))
-            throw std::runtime_error("no window was mapped");
-        const harness::Rect panel = layout_.Panel();
-        while (!(Pixel(panel.x, panel.y) == harness::kWhite &&
-                 Pixel(panel.Right() - 1, panel.Bottom() - 1) == harness::kBevelShadow)) {
-            if (Clock::now() > giveUp || !child_->Running())
-                throw std::runtime_error("the start panel never appeared");
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        AwaitStartPanel(x_, *child_);
         result_.startupMs = MsBetween(child_->Started(), Clock::now());
         probe_ = std::make_unique<TickProbe>(child_->Pid(), program_.executable, tickOffset);
     }
@@ -180,29 +171,15 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 continue;
             }
-            x_.MovePointer({face->x + PluffelLayout::kNose.x, face->y + PluffelLayout::kNose.y});
-            const auto pressed = Clock::now();
-            x_.Press(harness::MouseButton::left);
-            // Only the hit face where the face was pressed counts: a jump also changes that spot.
-            bool hit = false;
-            while (!(hit = HitFaceAt(*face)) && Clock::now() - pressed < std::chrono::seconds(1)) {
-            }
-            const auto shown = Clock::now();
-            x_.Release(harness::MouseButton::left);
-            if (hit)
-                result_.pressToPictureMs.push_back(MsBetween(pressed, shown));
+            if (const auto ms = PressFaceAt(x_, faces_, *face))
+                result_.pressToPictureMs.push_back(*ms);
             // The hit face stays until the face jumps on.
-            while (HitFaceAt(*face) && Clock::now() - shown < std::chrono::seconds(3) && !EnoughPresses())
+            const auto shown = Clock::now();
+            while (HitFaceAt(x_, faces_, *face) && Clock::now() - shown < std::chrono::seconds(3) &&
+                   !EnoughPresses())
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-
-    bool HitFaceAt(Point topLeft) {
-        const harness::Size face = PluffelLayout::FaceSize();
-        return faces_.hit.ShownAt(x_.Capture({topLeft.x, topLeft.y, face.width, face.height}), {0, 0});
-    }
-
-    harness::Rgb Pixel(int x, int y) { return x_.Capture({x, y, 1, 1}).At(0, 0); }
 
     void Stall() {
         const auto stopped = Clock::now();
@@ -233,6 +210,38 @@ private:
 };
 
 } // namespace
+
+void AwaitStartPanel(harness::XClient& x, ChildProcess& program) {
+    const auto giveUp = program.Started() + std::chrono::seconds(15);
+    if (!x.WaitForMap(giveUp))
+        throw std::runtime_error("no window was mapped");
+    const harness::Rect panel = PluffelLayout{x.ScreenSize()}.Panel();
+    const auto pixel = [&x](int left, int top) { return x.Capture({left, top, 1, 1}).At(0, 0); };
+    while (!(pixel(panel.x, panel.y) == harness::kWhite &&
+             pixel(panel.Right() - 1, panel.Bottom() - 1) == harness::kBevelShadow)) {
+        if (Clock::now() > giveUp || !program.Running())
+            throw std::runtime_error("the start panel never appeared");
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+bool HitFaceAt(harness::XClient& x, const Faces& faces, Point topLeft) {
+    const harness::Size face = PluffelLayout::FaceSize();
+    return faces.hit.ShownAt(x.Capture({topLeft.x, topLeft.y, face.width, face.height}), {0, 0});
+}
+
+std::optional<double> PressFaceAt(harness::XClient& x, const Faces& faces, Point face) {
+    x.MovePointer({face.x + PluffelLayout::kNose.x, face.y + PluffelLayout::kNose.y});
+    const auto pressed = Clock::now();
+    x.Press(harness::MouseButton::left);
+    // Only the hit face where the face was pressed counts: a jump also changes that spot.
+    bool hit = false;
+    while (!(hit = HitFaceAt(x, faces, face)) && Clock::now() - pressed < std::chrono::seconds(1)) {
+    }
+    const auto shown = Clock::now();
+    x.Release(harness::MouseButton::left);
+    return hit ? std::optional(MsBetween(pressed, shown)) : std::nullopt;
+}
 
 RunResult RunOnce(const MeasuredProgram& program, harness::XClient& x, const Faces& faces,
                   const RunSettings& settings) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "child_process.h"
 #include "face_finder.h"
 #include "statistics.h"
 #include "x_client.h"
@@ -73,5 +74,13 @@ struct RunResult {
 // past the tick count and times each press to the hit face), stalls it once, and stops it.
 RunResult RunOnce(const MeasuredProgram& program, harness::XClient& x, const Faces& faces,
                   const RunSettings& settings);
+
+// The steps of a run that the presses in turn share.
+// Waits for the program's window and its complete start panel; throws when they do not come.
+void AwaitStartPanel(harness::XClient& x, harness::ChildProcess& program);
+bool HitFaceAt(harness::XClient& x, const Faces& faces, Point topLeft);
+// Presses the face shown at `face` on its nose: the time in ms until the hit face shows there, or
+// nothing when it did not within a second (the face jumped first).
+std::optional<double> PressFaceAt(harness::XClient& x, const Faces& faces, Point face);
 
 } // namespace bench

@@ -68,11 +68,18 @@ FigureRow AgainstReference(std::string name, std::string unit, const std::vector
 
 // Every press of every run: the runs' own medians of a few presses each scatter more than the goal
 // allows.
-std::optional<Spread> AllPresses(const std::vector<RunResult>& runs) {
+std::optional<Spread> AllPresses(const std::vector<RunResult>& runs, std::size_t from = 0,
+                                 std::size_t step = 1) {
     std::vector<double> presses;
-    for (const RunResult& run : runs)
-        presses.insert(presses.end(), run.pressToPictureMs.begin(), run.pressToPictureMs.end());
+    for (std::size_t run = from; run < runs.size(); run += step)
+        presses.insert(presses.end(), runs[run].pressToPictureMs.begin(), runs[run].pressToPictureMs.end());
     return SpreadOf(presses);
+}
+
+std::optional<double> PressRatio(const std::optional<Spread>& game, const std::optional<Spread>& floor) {
+    if (!game || !floor || floor->median <= 0)
+        return std::nullopt;
+    return game->median / floor->median;
 }
 
 } // namespace
@@ -170,13 +177,43 @@ std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::
                           {},
                           "ratio <= 1.1",
                           {}};
-        if (presses.game && presses.floor && presses.floor->median > 0) {
-            presses.ratio = presses.game->median / presses.floor->median;
+        presses.ratio = PressRatio(presses.game, presses.floor);
+        if (presses.ratio)
             presses.met = *presses.ratio <= 1.1;
-        }
         rows.push_back(std::move(presses));
     }
     return rows;
+}
+
+FigureRow PressTurnsRow(const std::vector<PressTurns>& rounds) {
+    std::vector<double> game;
+    std::vector<double> floor;
+    for (const PressTurns& round : rounds) {
+        game.insert(game.end(), round.gameMs.begin(), round.gameMs.end());
+        floor.insert(floor.end(), round.floorMs.begin(), round.floorMs.end());
+    }
+    FigureRow row{"press to picture (both programs at once, pressed in turn)",
+                  "ms",
+                  SpreadOf(game),
+                  SpreadOf(floor),
+                  {},
+                  "ratio <= 1.1",
+                  {}};
+    row.ratio = PressRatio(row.game, row.floor);
+    if (row.ratio)
+        row.met = *row.ratio <= 1.1;
+    return row;
+}
+
+std::optional<double> PressTurnsRatio(const PressTurns& round) {
+    return PressRatio(SpreadOf(round.gameMs), SpreadOf(round.floorMs));
+}
+
+PressHalves PressRatioByHalves(const std::vector<RunResult>& game, const std::vector<RunResult>& floor) {
+    const auto half = [&](std::size_t from) {
+        return PressRatio(AllPresses(game, from, 2), AllPresses(floor, from, 2));
+    };
+    return {half(0), half(1)};
 }
 
 } // namespace bench

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "press_turns.h"
 #include "run_once.h"
 #include "statistics.h"
 
@@ -34,5 +35,19 @@ struct GoalTest {
 std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::vector<RunResult>& floor,
                                  const std::vector<RunResult>& silentFloor,
                                  const std::vector<double>& bareStartupMs, double tickIntervalMs);
+
+// Press to picture, game median ÷ floor median over every press of the odd-numbered runs (1, 3, …) and
+// of the even-numbered ones: a verdict that repeats lies on the same side of its goal for both halves.
+// Empty for a half that lacks presses of either program.
+struct PressHalves {
+    std::optional<double> oddRuns;
+    std::optional<double> evenRuns;
+};
+PressHalves PressRatioByHalves(const std::vector<RunResult>& game, const std::vector<RunResult>& floor);
+
+// Press to picture over every press of every round in turns, against the same goal as the runs' row.
+FigureRow PressTurnsRow(const std::vector<PressTurns>& rounds);
+// Game median ÷ floor median of one round in turns; empty without presses of both.
+std::optional<double> PressTurnsRatio(const PressTurns& round);
 
 } // namespace bench

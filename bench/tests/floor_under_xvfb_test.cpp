@@ -5,6 +5,7 @@
 #include "elf_symbol.h"
 #include "face_finder.h"
 #include "pluffel_layout.h"
+#include "press_turns.h"
 #include "tick_probe.h"
 #include "x_client.h"
 #include "x_server.h"
@@ -115,6 +116,36 @@ TEST(FloorUnderXvfb, TheProbeHearsEveryTickTheFloorLogs) {
         EXPECT_GE(probed[i], logged[first + i]) << i;
         EXPECT_LT(probed[i] - logged[first + i], 5'000'000) << i;
     }
+}
+
+// The floor twice, pressed in turn: each side gets its presses, each timed to its own hit face.
+TEST(FloorUnderXvfb, PressedInTurnBothSidesAreTimed) {
+    const Faces faces{FaceFinder(harness::ReadBmp(PLUFFEL_BENCH_FACE_NORMAL)),
+                      FaceFinder(harness::ReadBmp(PLUFFEL_BENCH_FACE_HIT))};
+    const MeasuredProgram first{"first", PLUFFEL_BENCH_FLOOR, ""};
+    const MeasuredProgram second{"second", PLUFFEL_BENCH_FLOOR, "", {"--silent"}};
+    const auto turns = PressInTurns(first, second, faces, 3, kWidth, kHeight);
+    ASSERT_TRUE(turns.has_value());
+    EXPECT_TRUE(turns->problems.empty()) << turns->problems.front();
+    for (const auto* side : {&turns->gameMs, &turns->floorMs}) {
+        ASSERT_EQ(side->size(), 3u);
+        for (const double ms : *side) {
+            EXPECT_GT(ms, 0);
+            EXPECT_LT(ms, 1000);
+        }
+    }
+}
+
+TEST(FloorUnderXvfb, PressedInTurnAProgramWithoutWindowIsAProblem) {
+    const Faces faces{FaceFinder(harness::ReadBmp(PLUFFEL_BENCH_FACE_NORMAL)),
+                      FaceFinder(harness::ReadBmp(PLUFFEL_BENCH_FACE_HIT))};
+    const MeasuredProgram floor{"floor", PLUFFEL_BENCH_FLOOR, ""};
+    const MeasuredProgram none{"none", "/bin/true", ""};
+    const auto turns = PressInTurns(none, floor, faces, 3, kWidth, kHeight);
+    ASSERT_TRUE(turns.has_value());
+    ASSERT_FALSE(turns->problems.empty());
+    EXPECT_TRUE(turns->gameMs.empty());
+    EXPECT_TRUE(turns->floorMs.empty());
 }
 
 } // namespace

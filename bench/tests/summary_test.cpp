@@ -73,6 +73,40 @@ TEST(Summary, PressToPictureIsTheMedianOfEveryPress) {
     EXPECT_EQ(presses.met, false);
 }
 
+RunResult Presses(std::vector<double> ms) {
+    RunResult run;
+    run.pressToPictureMs = std::move(ms);
+    return run;
+}
+
+// Runs 1 and 3 against runs 2 and 4, each half pooling its presses; a half without presses has no ratio.
+TEST(Summary, PressRatioByHalvesSplitsOddAndEvenRuns) {
+    const std::vector<RunResult> game{Presses({2, 2}), Presses({6}), Presses({2}), Presses({6, 6})};
+    const std::vector<RunResult> floor{Presses({1}), Presses({2, 2}), Presses({1, 1}), Presses({2})};
+    const auto halves = bench::PressRatioByHalves(game, floor);
+    EXPECT_EQ(halves.oddRuns, 2);
+    EXPECT_EQ(halves.evenRuns, 3);
+
+    const auto one = bench::PressRatioByHalves({Presses({2})}, {Presses({1})});
+    EXPECT_EQ(one.oddRuns, 2);
+    EXPECT_FALSE(one.evenRuns.has_value());
+}
+
+// The rounds in turns pool their presses into one row; each round keeps a ratio of its own.
+TEST(Summary, PressTurnsPoolTheirRounds) {
+    const std::vector<bench::PressTurns> rounds{{{1, 1, 1}, {0.5, 0.5}, {}}, {{3, 3}, {0.5}, {}}};
+    const FigureRow row = bench::PressTurnsRow(rounds);
+    ASSERT_TRUE(row.game && row.floor && row.ratio);
+    EXPECT_EQ(row.game->median, 1);
+    EXPECT_EQ(row.game->count, 5);
+    EXPECT_EQ(*row.ratio, 2);
+    EXPECT_EQ(row.met, false);
+    EXPECT_EQ(bench::PressTurnsRatio(rounds[1]), 6);
+    EXPECT_EQ(bench::PressTurnsRow({{{1.05}, {1}, {}}}).met, true);
+    EXPECT_FALSE(bench::PressTurnsRatio({{1}, {}, {}}).has_value()) << "no floor presses";
+    EXPECT_FALSE(bench::PressTurnsRow({}).ratio.has_value());
+}
+
 // The game's peak memory is set against the floor without music, which fills the floor column.
 TEST(Summary, PeakMemoryStandsAgainstTheSilentFloor) {
     RunResult game;
