@@ -18,7 +18,8 @@ namespace bench {
 
 namespace {
 
-constexpr std::string_view kRecordEnd = "end\n";
+// A record ends with a line of its own.
+constexpr std::string_view kRecordEnd = "\nend\n";
 
 // One program on an X server of its own, playing.
 class Player {

@@ -82,6 +82,13 @@ std::optional<double> PressRatio(const std::optional<Spread>& game, const std::o
     return game->median / floor->median;
 }
 
+FigureRow PressRow(std::string name, std::optional<Spread> game, std::optional<Spread> floor) {
+    FigureRow row{std::move(name), "ms", game, floor, PressRatio(game, floor), "ratio <= 1.1", {}};
+    if (row.ratio)
+        row.met = *row.ratio <= 1.1;
+    return row;
+}
+
 } // namespace
 
 std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::vector<RunResult>& floor,
@@ -169,19 +176,8 @@ std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::
             return r.stall ? std::optional<double>(r.stall->ticksWhileStopped) : std::nullopt;
         },
         {"0", [](const FigureRow& row) { return row.game->max == 0; }}, false);
-    {
-        FigureRow presses{"press to picture (every press of every run)",
-                          "ms",
-                          AllPresses(game),
-                          AllPresses(floor),
-                          {},
-                          "ratio <= 1.1",
-                          {}};
-        presses.ratio = PressRatio(presses.game, presses.floor);
-        if (presses.ratio)
-            presses.met = *presses.ratio <= 1.1;
-        rows.push_back(std::move(presses));
-    }
+    rows.push_back(
+        PressRow("press to picture (every press of every run)", AllPresses(game), AllPresses(floor)));
     return rows;
 }
 
@@ -192,17 +188,8 @@ FigureRow PressTurnsRow(const std::vector<PressTurns>& rounds) {
         game.insert(game.end(), round.gameMs.begin(), round.gameMs.end());
         floor.insert(floor.end(), round.floorMs.begin(), round.floorMs.end());
     }
-    FigureRow row{"press to picture (both programs at once, pressed in turn)",
-                  "ms",
-                  SpreadOf(game),
-                  SpreadOf(floor),
-                  {},
-                  "ratio <= 1.1",
-                  {}};
-    row.ratio = PressRatio(row.game, row.floor);
-    if (row.ratio)
-        row.met = *row.ratio <= 1.1;
-    return row;
+    return PressRow("press to picture (both programs at once, pressed in turn)", SpreadOf(game),
+                    SpreadOf(floor));
 }
 
 std::optional<double> PressTurnsRatio(const PressTurns& round) {
