@@ -94,8 +94,9 @@ fuzz: fuzz-build
 		-artifact_prefix=$(BUILD_FUZZ)/ $(BUILD_FUZZ)/corpus tests/fuzz/corpus/midi
 
 # `make bench` measures the game against the floor program (bench/), each run on its own Xvfb, BENCH_RUNS
-# runs of each (about 65 s a run of both); the table goes to the screen and to $(BUILD)/bench/results.txt,
-# with $(BUILD)/bench/results.csv and $(BUILD)/bench/tick_periods.png beside it. BENCH_FLAGS takes more
+# runs of each (about 65 s a run of both), then both at once pressed in turn (about four minutes); the
+# table goes to the screen and to $(BUILD)/bench/results.txt, with $(BUILD)/bench/results.csv,
+# $(BUILD)/bench/presses.csv and $(BUILD)/bench/tick_periods.png beside it. BENCH_FLAGS takes more
 # options, e.g. --profile $(BUILD)/bench/profile for perf recordings of one more run of each.
 BENCH_RUNS ?= 5
 BENCH_FLAGS ?=
