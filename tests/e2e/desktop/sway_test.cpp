@@ -158,6 +158,23 @@ TEST_F(OnSway, AScaleChangedWhileRunningKeepsThePictureSharp) {
                                 << " pixels differ after the scale changed; " << Diagnostics();
 }
 
+// The output's resolution lowered and raised again while the game runs: each time the game covers it,
+// its start panel in the middle.
+TEST_F(OnSway, TheGameFollowsItsOutputsResolution) {
+    Start();
+    ASSERT_TRUE(WaitForStartScreen()) << Diagnostics();
+    for (const Size size : {Size{800, 600}, kScreen}) {
+        sway_->Message(
+            {"output", "HEADLESS-1", "mode", std::to_string(size.width) + "x" + std::to_string(size.height)});
+        const PluffelLayout layout{size};
+        const auto followed = sway_->WaitForScreen(
+            [&](const Picture& s) { return s.Extent() == size && layout.StartPanelShown(s); }, 10s);
+        followed.last.WritePng(output_dir_ / ("at_" + std::to_string(size.width) + ".png"));
+        EXPECT_TRUE(followed.satisfied) << "no start panel in the middle of " << size.width << " x "
+                                        << size.height << "; " << Diagnostics();
+    }
+}
+
 // sway dies: the line that the connection to the screen broke, and exit code 1.
 TEST_F(OnSway, TheCompositorDyingEndsTheGameWithTheMessage) {
     Start();
