@@ -4,6 +4,7 @@
 #include "platform/wayland/wayland_display.h"
 
 #include <X11/Xcursor/Xcursor.h>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <sys/mman.h>
@@ -34,6 +35,20 @@ int DesktopSize() {
     return kDefaultSize;
 }
 
+bool WriteAll(int fd, const void* data, std::size_t bytes) {
+    const auto* next = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t written = write(fd, next, bytes);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        next += written;
+        bytes -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 // A buffer of the compositor's own from the pixels alone: the program keeps no mapping of them.
 wl_buffer* BufferOf(wl_shm* shm, const XcursorImage& image) {
     const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * sizeof(XcursorPixel);
@@ -42,7 +57,7 @@ wl_buffer* BufferOf(wl_shm* shm, const XcursorImage& image) {
     if (fd < 0)
         return nullptr;
     wl_buffer* buffer = nullptr;
-    if (write(fd, image.pixels, bytes) == static_cast<ssize_t>(bytes)) {
+    if (WriteAll(fd, image.pixels, bytes)) {
         wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes));
         // Xcursor's pixels are premultiplied ARGB, as the compositor reads ARGB8888.
         buffer = wl_shm_pool_create_buffer(
