@@ -56,8 +56,10 @@ bool CompositorKeymap::Compile() {
         return false;
     if (!context_)
         context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (!context_)
+        return false;
     void* text = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
-    if (!context_ || text == MAP_FAILED)
+    if (text == MAP_FAILED)
         return false;
     keymap_ = xkb_keymap_new_from_buffer(context_, static_cast<const char*>(text), size_ - 1,
                                          XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
