@@ -24,8 +24,8 @@ struct MonitorChange {
     std::string name;
     std::optional<WindowManagerKind> window_manager;
     std::vector<Output> before;
-    std::vector<Output> after;
-    Rect covered; // where the game lies afterwards
+    std::vector<std::vector<Output>> changes; // one after the other
+    Rect covered;                             // where the game lies after the last
     friend std::ostream& operator<<(std::ostream& out, const MonitorChange& change) {
         return out << change.name;
     }
@@ -83,7 +83,14 @@ TEST_P(MonitorChanges, TheGameCoversItsMonitorAgain) {
     ASSERT_TRUE(window) << Diagnostics();
     ASSERT_TRUE(StartPanelShownOn(PrimaryOf(GetParam().before))) << Diagnostics();
 
-    server_->ChangeOutputs(GetParam().after);
+    for (const auto& outputs : GetParam().changes) {
+        server_->ChangeOutputs(outputs);
+        const Rect now = PrimaryOf(outputs);
+        ASSERT_TRUE(PollUntil([&] { return x_->WindowRect(*window); },
+                              [&](const std::optional<Rect>& rect) { return rect == now; }, 10s)
+                        .satisfied)
+            << "the window does not cover " << now << "; " << Diagnostics();
+    }
     const Rect& covered = GetParam().covered;
     const auto followed = PollUntil([&] { return x_->WindowRect(*window); },
                                     [&](const std::optional<Rect>& rect) { return rect == covered; }, 10s);
@@ -101,19 +108,28 @@ TEST_P(MonitorChanges, TheGameCoversItsMonitorAgain) {
 }
 
 const MonitorChange kChanges[] = {
-    {"ResolutionLowered", std::nullopt, {{kLarge, true}}, {{kSmall, true}}, kSmall},
-    {"ResolutionLoweredUnderOpenbox", WindowManagerKind::openbox, {{kLarge, true}}, {{kSmall, true}}, kSmall},
-    {"ResolutionLoweredUnderXfwm4", WindowManagerKind::xfwm4, {{kLarge, true}}, {{kSmall, true}}, kSmall},
-    {"ResolutionLoweredUnderI3", WindowManagerKind::i3, {{kLarge, true}}, {{kSmall, true}}, kSmall},
+    {"ResolutionLowered", std::nullopt, {{kLarge, true}}, {{{kSmall, true}}}, kSmall},
+    {"ResolutionLoweredUnderOpenbox",
+     WindowManagerKind::openbox,
+     {{kLarge, true}},
+     {{{kSmall, true}}},
+     kSmall},
+    {"ResolutionLoweredUnderXfwm4", WindowManagerKind::xfwm4, {{kLarge, true}}, {{{kSmall, true}}}, kSmall},
+    {"ResolutionLoweredUnderI3", WindowManagerKind::i3, {{kLarge, true}}, {{{kSmall, true}}}, kSmall},
+    {"ResolutionLoweredThenRaisedAgain",
+     std::nullopt,
+     {{kLarge, true}},
+     {{{kSmall, true}}, {{kLarge, true}}},
+     kLarge},
     {"ItsMonitorSwitchedOff",
      std::nullopt,
      {{kLarge, false}, {kRightOfLarge, true}},
-     {{kLarge, true}},
+     {{{kLarge, true}}},
      kLarge},
     {"ItsMonitorSwitchedOffUnderOpenbox",
      WindowManagerKind::openbox,
      {{kLarge, false}, {kRightOfLarge, true}},
-     {{kLarge, true}},
+     {{{kLarge, true}}},
      kLarge},
 };
 

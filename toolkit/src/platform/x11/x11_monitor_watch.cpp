@@ -93,7 +93,9 @@ void WatchMonitorsFor(SDL_Window* window) {
     MonitorWatch watch;
     if (XRRQueryExtension(display, &events, &errors)) {
         watch.randrEvents = events;
-        // SDL listens for outputs coming and going on the same connection; its mask stays in.
+        // SDL listens for outputs coming and going on the same connection, and the server keeps the
+        // first mask a client selects on a window until it is cleared: cleared, then SDL's taken in.
+        XRRSelectInput(display, DefaultRootWindow(display), 0);
         XRRSelectInput(display, DefaultRootWindow(display),
                        RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
         SetWatchedMonitors(ReadMonitors(display));
