@@ -48,8 +48,8 @@ TimedEvent BankSelect(std::uint32_t tick, int channel, int bank) {
 TimedEvent ProgramChange(std::uint32_t tick, int channel, int program) {
     return {tick, {0xC0 | channel, program}};
 }
-TimedEvent NoteOn(std::uint32_t tick, int channel) {
-    return {tick, {0x90 | channel, 60, 100}};
+TimedEvent NoteOn(std::uint32_t tick, int channel, int key = 60) {
+    return {tick, {0x90 | channel, key, 100}};
 }
 // General MIDI on: a message that may reset the channels and their kinds.
 TimedEvent SystemExclusive(std::uint32_t tick) {
@@ -141,6 +141,79 @@ TEST_P(PieceStartPresetsTest, HoldThePresetsTheChannelsSoundWith) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, PieceStartPresetsTest, testing::ValuesIn(kStartCases),
+                         [](const auto& row) { return row.param.name; });
+
+struct KeysCase {
+    std::string name;
+    std::vector<Track> tracks;
+    std::pair<int, int> preset;
+    std::set<int> keys;
+    std::set<int> notKeys;
+    friend std::ostream& operator<<(std::ostream& out, const KeysCase& row) { return out << row.name; }
+};
+
+// A tick is a little more than a millisecond: four of them lie within the player's step and its rounding.
+const KeysCase kKeysCases[] = {
+    {"TheKeysPlayedWhileTheProgramIsSelected",
+     {{ProgramChange(0, 0, 5), NoteOn(10, 0, 60), ProgramChange(100, 0, 7), NoteOn(110, 0, 62)}},
+     {0, 5},
+     {60},
+     {62}},
+    {"TheKeysOfTheNextProgram",
+     {{ProgramChange(0, 0, 5), NoteOn(10, 0, 60), ProgramChange(100, 0, 7), NoteOn(110, 0, 62)}},
+     {0, 7},
+     {62},
+     {60}},
+    {"TheDrumSetTheDrumChannelsKeys",
+     {{ProgramChange(0, 9, 0), NoteOn(10, 9, 36)}, {ProgramChange(0, 0, 5), NoteOn(10, 0, 60)}},
+     {128, 0},
+     {36},
+     {60}},
+    {"TheStartingProgramWhatComesBeforeTheFirstProgramChange",
+     {{NoteOn(0, 0, 48), ProgramChange(100, 0, 5), NoteOn(110, 0, 60)}},
+     {0, 0},
+     {48},
+     {60}},
+    {"AProgramChangeOfALaterTrackJustBeforeLeavesTheNoteToTheOldProgramToo",
+     {{ProgramChange(0, 0, 5), NoteOn(10, 0, 60)}, {ProgramChange(9, 0, 7)}},
+     {0, 5},
+     {60},
+     {}},
+    {"AProgramChangeOfALaterTrackJustBeforeGivesTheNoteToTheNewOne",
+     {{ProgramChange(0, 0, 5), NoteOn(10, 0, 60)}, {ProgramChange(9, 0, 7)}},
+     {0, 7},
+     {60},
+     {}},
+    {"AProgramChangeOfAnEarlierTrackJustAfterMayComeFirst",
+     {{ProgramChange(0, 0, 5), ProgramChange(12, 0, 7)}, {NoteOn(10, 0, 60)}},
+     {0, 7},
+     {60},
+     {}},
+    {"AProgramChangeOfTheSameTrackJustAfterComesAfter",
+     {{ProgramChange(0, 0, 5), NoteOn(10, 0, 60), ProgramChange(12, 0, 7)}},
+     {0, 7},
+     {},
+     {60}},
+    {"WithSystemExclusiveEveryPresetEveryKey",
+     {{SystemExclusive(0), ProgramChange(0, 0, 5), NoteOn(10, 0, 60)}, {NoteOn(10, 9, 36)}},
+     {0, 5},
+     {36, 60},
+     {}},
+};
+
+class PieceKeysTest : public testing::TestWithParam<KeysCase> {};
+
+TEST_P(PieceKeysTest, EachPresetHoldsTheKeysThatCanSoundOnIt) {
+    const auto presets = toolkit::media::PiecePresets(toolkit::media::ReadMidiFile(Piece(GetParam().tracks)));
+    const auto found = presets.find(GetParam().preset);
+    ASSERT_NE(found, presets.end());
+    for (const int key : GetParam().keys)
+        EXPECT_TRUE(found->second.test(static_cast<std::size_t>(key))) << key;
+    for (const int key : GetParam().notKeys)
+        EXPECT_FALSE(found->second.test(static_cast<std::size_t>(key))) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, PieceKeysTest, testing::ValuesIn(kKeysCases),
                          [](const auto& row) { return row.param.name; });
 
 } // namespace

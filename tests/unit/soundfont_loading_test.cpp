@@ -235,8 +235,10 @@ TEST(SoundFontSubset, HoldsThePiecesPresetsAndTheirInstrumentsOnly) {
     EXPECT_GE(shown.samples, shown.instruments);
     EXPECT_LT(shown.samples, whole.samples / 4);
     EXPECT_LT(subset->size(), data.size() / 4);
-    EXPECT_NE(toolkit::media::SoundFontView(toolkit::media::FindSoundFont(), wanted).Name(),
-              toolkit::media::FindSoundFont().string())
+    EXPECT_NE(
+        toolkit::media::SoundFontView(toolkit::media::FindSoundFont(), toolkit::media::WithEveryKey(wanted))
+            .Name(),
+        toolkit::media::FindSoundFont().string())
         << "FluidSynth is shown the whole font";
 }
 
@@ -309,11 +311,10 @@ class SoundFontSubsetKeys : public testing::TestWithParam<KeyCase> {};
 // loads when the preset is selected.
 TEST_P(SoundFontSubsetKeys, ShowsOnlyTheZonesOfTheKeysPlayed) {
     const Bytes font = FileBytes(toolkit::media::FindSoundFont());
-    toolkit::media::PieceKeys keys;
-    (GetParam().preset.first == 128 ? keys.drums : keys.melodic)
-        .set(static_cast<std::size_t>(GetParam().key));
-    const auto all = toolkit::media::PresetDataSubset(PresetDataOf(font), {GetParam().preset});
-    const auto played = toolkit::media::PresetDataSubset(PresetDataOf(font), {GetParam().preset}, keys);
+    toolkit::media::PresetKeys keys;
+    keys[GetParam().preset].set(static_cast<std::size_t>(GetParam().key));
+    const auto all = toolkit::media::PresetDataSubset(PresetDataOf(font), std::set{GetParam().preset});
+    const auto played = toolkit::media::PresetDataSubset(PresetDataOf(font), keys);
     ASSERT_TRUE(all.has_value());
     ASSERT_TRUE(played.has_value());
     TempFolder folder;

@@ -2,7 +2,6 @@
 
 #include "fluid_library.h"
 #include "media_error.h"
-#include "piece_keys.h"
 #include "piece_polyphony.h"
 #include "piece_presets.h"
 #include "soundfont_file.h"
@@ -75,11 +74,12 @@ void SequencerDevice::Load(const std::filesystem::path& soundFont) {
     // A font that passed the check at open and still fails to load leaves the piece silent but played in
     // time, as without a sound card: its notices come at its end, never at once after every play.
     const auto presets = PiecePresets(file_);
-    view_ = std::make_unique<SoundFontView>(soundFont, presets, PieceKeysPlayed(file_));
+    view_ = std::make_unique<SoundFontView>(soundFont, presets);
     const int font = Fluid().fluid_synth_sfload(synth_.get(), view_->Name().c_str(), 1);
     // The last fallbacks are pinned where the font shown holds them; a preset it lacks pins nothing.
-    auto pinned = presets;
-    pinned.insert({{0, 0}, {kDrumBank, 0}});
+    std::set<std::pair<int, int>> pinned{{0, 0}, {kDrumBank, 0}};
+    for (const auto& [preset, keys] : presets)
+        pinned.insert(preset);
     if (font != FLUID_FAILED)
         for (const auto& [bank, program] : pinned)
             Fluid().fluid_synth_pin_preset(synth_.get(), font, bank, program);

@@ -55,9 +55,7 @@ struct OpenFile {
 
 // The view of a SoundFont whose preset data is its last list, cut to `presets`; null where the file is
 // laid out otherwise or does not hold together, and FluidSynth reads the whole file.
-std::shared_ptr<const ViewImage> MakeView(const std::filesystem::path& font,
-                                          const std::set<std::pair<int, int>>& presets,
-                                          const PieceKeys& keys) {
+std::shared_ptr<const ViewImage> MakeView(const std::filesystem::path& font, const PresetKeys& presets) {
     std::ifstream in(font, std::ios::binary);
     std::array<char, kRiffHeader> header{};
     if (!in.read(header.data(), header.size()))
@@ -77,7 +75,7 @@ std::shared_ptr<const ViewImage> MakeView(const std::filesystem::path& font,
         std::vector<char> presetData(end - at - kListHeader);
         if (!in.read(presetData.data(), static_cast<std::streamsize>(presetData.size())))
             return nullptr;
-        const auto subset = PresetDataSubset(presetData, presets, keys);
+        const auto subset = PresetDataSubset(presetData, presets);
         if (!subset)
             return nullptr;
         auto view = std::make_shared<ViewImage>();
@@ -197,11 +195,10 @@ int SoundFontFileOpens() {
     return opens.load(std::memory_order_relaxed);
 }
 
-SoundFontView::SoundFontView(const std::filesystem::path& font, const std::set<std::pair<int, int>>& presets,
-                             const PieceKeys& keys)
+SoundFontView::SoundFontView(const std::filesystem::path& font, const PresetKeys& presets)
     : name_(font.string()) {
     static std::atomic<int> views_made{0};
-    auto view = MakeView(font, presets, keys);
+    auto view = MakeView(font, presets);
     if (!view)
         return;
     name_ += "#" + std::to_string(views_made.fetch_add(1)) + "-presets";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "piece_keys.h"
+#include "piece_presets.h"
 
 #include <filesystem>
 #include <fluidsynth/types.h>
@@ -23,14 +23,13 @@ fluid_sfloader_t* NewCountingSoundFontLoader(fluid_settings_t* settings);
 int SoundFontFileOpens();
 
 // A name under which the counting loaders show a SoundFont with only the given presets (bank,
-// program), the instruments they use and their zones for `keys`: FluidSynth builds the zones of every
-// preset it is shown, some 5 MB for a General MIDI set of which a tune uses a few, and loads the samples
-// of every zone of a preset selected. Where the file cannot be cut
-// (laid out otherwise), the name is the file's own. The name is shown while the view lives.
+// program), the instruments they use and their zones for the presets' keys: FluidSynth builds the zones of
+// every preset it is shown, some 5 MB for a General MIDI set of which a tune uses a few, and loads the
+// samples of every zone of a preset selected. Where the file cannot be cut (laid out otherwise), the name is
+// the file's own. The name is shown while the view lives.
 class SoundFontView {
 public:
-    SoundFontView(const std::filesystem::path& font, const std::set<std::pair<int, int>>& presets,
-                  const PieceKeys& keys = PieceKeys::All());
+    SoundFontView(const std::filesystem::path& font, const PresetKeys& presets);
     ~SoundFontView();
     SoundFontView(const SoundFontView&) = delete;
     SoundFontView& operator=(const SoundFontView&) = delete;

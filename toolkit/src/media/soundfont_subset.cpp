@@ -136,17 +136,17 @@ struct Level {
 };
 
 // FluidSynth gives a channel whose preset the font lacks the drum set 0, or on a melodic channel bank
-// 0's program and then bank 0's program 0.
-std::set<std::pair<int, int>> WithLastFallbacks(const std::set<std::pair<int, int>>& presets,
-                                                const std::set<std::pair<int, int>>& present) {
+// 0's program and then bank 0's program 0: those sound the keys of the preset they stand in for.
+PresetKeys WithLastFallbacks(const PresetKeys& presets, const std::set<std::pair<int, int>>& present) {
     auto wanted = presets;
-    for (const auto& [bank, program] : presets) {
-        if (present.contains({bank, program}))
+    for (const auto& [preset, keys] : presets) {
+        const auto& [bank, program] = preset;
+        if (present.contains(preset))
             continue;
         if (bank == kDrumBank)
-            wanted.insert({kDrumBank, 0});
+            wanted[{kDrumBank, 0}] |= keys;
         else if (!present.contains({0, program}))
-            wanted.insert({0, 0});
+            wanted[{0, 0}] |= keys;
     }
     return wanted;
 }
@@ -161,8 +161,7 @@ void AppendChunk(std::vector<char>& out, std::string_view id, const std::vector<
 } // namespace
 
 std::optional<std::vector<char>> PresetDataSubset(std::span<const char> presetData,
-                                                  const std::set<std::pair<int, int>>& presets,
-                                                  const PieceKeys& keys) {
+                                                  const PresetKeys& presets) {
     constexpr std::array<std::pair<std::string_view, std::size_t>, 9> kTables = {{{"phdr", kPresetRecord},
                                                                                   {"pbag", kBagRecord},
                                                                                   {"pmod", kModulatorRecord},
@@ -206,7 +205,7 @@ std::optional<std::vector<char>> PresetDataSubset(std::span<const char> presetDa
         if (!range)
             return std::nullopt;
         keptPresets.push_back(preset);
-        const auto& played = bankAndProgram(preset).first == kDrumBank ? keys.drums : keys.melodic;
+        const auto& played = wanted.at(bankAndProgram(preset));
         presetKeys[preset] = played;
         for (std::size_t bag = range->first; bag < range->second; ++bag) {
             if (!presetLevel.RangesHold(bag))
@@ -270,6 +269,11 @@ std::optional<std::vector<char>> PresetDataSubset(std::span<const char> presetDa
         AppendChunk(subset, kTables[4 + i].first, instrumentOut[i]);
     AppendChunk(subset, "shdr", sampleOut);
     return subset;
+}
+
+std::optional<std::vector<char>> PresetDataSubset(std::span<const char> presetData,
+                                                  const std::set<std::pair<int, int>>& presets) {
+    return PresetDataSubset(presetData, WithEveryKey(presets));
 }
 
 } // namespace toolkit::media
