@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <ranges>
 #include <vector>
 
 namespace toolkit::media {
@@ -138,12 +139,17 @@ PresetKeys PiecePresets(const MidiFile& file) {
         everyKey.set(static_cast<std::size_t>(note.value));
         const double ms = file.tempo.TickToMs(note.tick);
         const auto& changes = programChanges[static_cast<std::size_t>(note.channel)];
+        // Both in played order, so by time as well.
         const auto after =
-            std::ranges::find_if(changes, [&](const auto& change) { return change.order > order; });
+            std::ranges::partition_point(changes, [&](const auto& change) { return change.order < order; });
         Presets sounding =
             after == changes.begin() ? startingPresets(note.channel) : std::prev(after)->selected;
-        for (const auto& change : changes) {
-            if (change.track == note.track || change.ms <= ms - kStepMs || change.ms >= ms + kStepMs)
+        const auto near = std::ranges::partition_point(
+            changes, [&](const auto& change) { return change.ms <= ms - kStepMs; });
+        for (const auto& change : std::ranges::subrange(near, changes.end())) {
+            if (change.ms >= ms + kStepMs)
+                break;
+            if (change.track == note.track)
                 continue;
             if (change.order < order && change.track > note.track)
                 sounding.insert(change.before.begin(), change.before.end());
