@@ -348,48 +348,53 @@ TEST(SoundFontLoading, TheSystemsFontIsWhole) {
     EXPECT_NO_THROW(toolkit::media::CheckSoundFontFile(toolkit::media::FindSoundFont()));
 }
 
-// The samples of the presets the piece selects are loaded before its first play returns: the audio
-// thread never reads the sound font, however the piece changes programs and banks.
-TEST(SoundFontLoading, TheGamesTuneSoundsWithoutReadingTheFontWhilePlaying) {
-    TempFolder folder;
-    const auto capture = folder / "ton.raw";
-    const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    const ScopedEnv file("SDL_DISKAUDIOFILE", capture.string());
-    const ScopedEnv pace("SDL_DISKAUDIODELAY", "0");
-    toolkit::TMediaPlayer player(nullptr);
+// The game's tune played to its end through the player on SDL's disk driver, as fast as it renders.
+struct PlayedTune {
     bool ended = false;
-    player.OnNotify = [&](toolkit::TComponent*) { ended = true; };
-    player.SetFileName(PLUFFEL_MUSIC_FILE);
-    player.Open();
-    player.Play();
-    const int opensBeforePlaying = toolkit::media::SoundFontFileOpens();
-    ASSERT_TRUE(PumpUntil([&] { return ended; }, 120s));
-    EXPECT_EQ(player.NotifyValue(), toolkit::TMPNotifyValues::nvSuccessful);
-    EXPECT_EQ(toolkit::media::SoundFontFileOpens(), opensBeforePlaying);
-    player.Close();
-    const auto pcm = ReadPcm(capture);
-    EXPECT_GT(Peak(pcm, 0, pcm.size() / kChannels), kAudible);
-}
+    toolkit::TMPNotifyValues notifyValue{};
+    int fontOpensWhilePlaying = 0;
+    std::vector<float> pcm;
+};
 
-// The tune as the game plays it (FluidSynth shown only the presets it selects, its voices sized to it)
-// sounds sample for sample as the whole font plays it with FluidSynth's default polyphony.
-TEST(SoundFontLoading, TheGamesTuneSoundsAsWithTheWholeFontAndEveryVoice) {
+PlayedTune PlayTheGamesTune() {
     TempFolder folder;
     const auto capture = folder / "ton.raw";
+    PlayedTune played;
     {
         const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
         const ScopedEnv file("SDL_DISKAUDIOFILE", capture.string());
         const ScopedEnv pace("SDL_DISKAUDIODELAY", "0");
         toolkit::TMediaPlayer player(nullptr);
-        bool ended = false;
-        player.OnNotify = [&](toolkit::TComponent*) { ended = true; };
+        player.OnNotify = [&](toolkit::TComponent*) { played.ended = true; };
         player.SetFileName(PLUFFEL_MUSIC_FILE);
         player.Open();
         player.Play();
-        ASSERT_TRUE(PumpUntil([&] { return ended; }, 120s));
+        const int opensBeforePlaying = toolkit::media::SoundFontFileOpens();
+        played.ended = PumpUntil([&] { return played.ended; }, 120s);
+        played.notifyValue = player.NotifyValue();
+        played.fontOpensWhilePlaying = toolkit::media::SoundFontFileOpens() - opensBeforePlaying;
         player.Close();
     }
-    const auto played = ReadPcm(capture);
+    played.pcm = ReadPcm(capture);
+    return played;
+}
+
+// The samples of the presets the piece selects are loaded before its first play returns: the audio
+// thread never reads the sound font, however the piece changes programs and banks.
+TEST(SoundFontLoading, TheGamesTuneSoundsWithoutReadingTheFontWhilePlaying) {
+    const PlayedTune tune = PlayTheGamesTune();
+    ASSERT_TRUE(tune.ended);
+    EXPECT_EQ(tune.notifyValue, toolkit::TMPNotifyValues::nvSuccessful);
+    EXPECT_EQ(tune.fontOpensWhilePlaying, 0);
+    EXPECT_GT(Peak(tune.pcm, 0, tune.pcm.size() / kChannels), kAudible);
+}
+
+// The tune as the game plays it (FluidSynth shown only the presets it selects, its voices sized to it)
+// sounds sample for sample as the whole font plays it with FluidSynth's default polyphony.
+TEST(SoundFontLoading, TheGamesTuneSoundsAsWithTheWholeFontAndEveryVoice) {
+    const PlayedTune asPlayed = PlayTheGamesTune();
+    ASSERT_TRUE(asPlayed.ended);
+    const auto& played = asPlayed.pcm;
 
     using toolkit::media::AudioOutput;
     using toolkit::media::Fluid;
