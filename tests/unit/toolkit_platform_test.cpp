@@ -1,3 +1,4 @@
+#include "app/app_internals.h"
 #include "controls/form_window.h"
 #include "controls/native_window_description.h"
 #include "toolkit/application.h"
@@ -5,6 +6,7 @@
 #include "toolkit/form.h"
 #include "toolkit_fixture_printers.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -121,6 +123,30 @@ TEST(PlatformEvents, NoticesPostedToThePlatformReachTheirReceiver) {
     toolkit::detail::UnregisterNoticeReceiver(receiver);
     EXPECT_EQ(received, 7);
 }
+
+class PlatformWaitTest : public ::testing::TestWithParam<std::chrono::nanoseconds> {};
+
+// SDL counts a wait in whole milliseconds of a clock of whole milliseconds: left to itself, a wait that
+// runs out ends up to a millisecond early, and the loop's timer would wake before its deadline.
+TEST_P(PlatformWaitTest, AWaitThatRunsOutEndsNoEarlierThanAsked) {
+    auto& platform = toolkit::detail::ThePlatform();
+    while (platform.WaitEvent(std::chrono::nanoseconds{0})) {
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto event = platform.WaitEvent(GetParam());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(event.has_value());
+    EXPECT_GE(waited, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timeouts, PlatformWaitTest,
+    ::testing::Values(std::chrono::microseconds(300), std::chrono::microseconds(1000),
+                      std::chrono::microseconds(2700), std::chrono::microseconds(10100)),
+    [](const auto& timeout) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(timeout.param).count()) +
+               "us";
+    });
 
 TEST(PlatformEventsDeathTest, ALostDisplayEndsTheProgramWithALineAndExitCodeOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,10 +1,13 @@
 #include "toolkit/application.h"
+#include "toolkit/fake_platform.h"
 #include "toolkit/testing.h"
 #include "toolkit/timer.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -100,5 +103,40 @@ TEST_F(TimerFixture, DestroyedTimerNeverFires) {
     RunThrough({100, 150});
     EXPECT_EQ(fired, std::vector<int>{50});
 }
+
+struct WaitCase {
+    const char* name;
+    std::chrono::nanoseconds sinceStart;
+    std::chrono::nanoseconds wait;
+};
+
+std::ostream& operator<<(std::ostream& out, const WaitCase& c) {
+    return out << c.name;
+}
+
+class TimerWaitTest : public TimerFixture, public ::testing::WithParamInterface<WaitCase> {
+public:
+    toolkit::testing::PlatformScope scope{
+        toolkit::DesktopMonitors{{toolkit::TRect::FromSize(0, 0, 640, 480)}, 0}};
+};
+
+// A wait rounded to whole milliseconds would wake up to a millisecond off the grid, a different amount
+// each tick.
+TEST_P(TimerWaitTest, TheLoopWaitsExactlyUntilTheNextDeadline) {
+    clock.Advance(GetParam().sinceStart);
+    toolkit::Application().HandleMessage();
+    const auto& waits = scope.platform().Waits();
+    ASSERT_FALSE(waits.empty());
+    ASSERT_TRUE(waits.front().has_value()) << "a running timer bounds the wait";
+    EXPECT_EQ(*waits.front(), GetParam().wait);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deadlines, TimerWaitTest,
+                         ::testing::Values(WaitCase{"JustStarted", 0ns, 50ms},
+                                           WaitCase{"AFractionOfAMillisecondIn", 300us, 49700us},
+                                           WaitCase{"NanosecondsIn", 12345678ns, 37654322ns},
+                                           WaitCase{"ANanosecondBefore", 49999999ns, 1ns},
+                                           WaitCase{"Due", 50ms, 0ns}, WaitCase{"Overdue", 70ms, 0ns}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 } // namespace

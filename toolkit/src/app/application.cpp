@@ -18,12 +18,9 @@ namespace toolkit {
 
 namespace {
 
-std::chrono::milliseconds MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
-                                            std::chrono::steady_clock::time_point now) {
-    if (deadline <= now)
-        return std::chrono::milliseconds{0};
-    // Rounded up: waking early would only spin until the deadline.
-    return std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+std::chrono::nanoseconds TimeUntil(std::chrono::steady_clock::time_point deadline,
+                                   std::chrono::steady_clock::time_point now) {
+    return deadline <= now ? std::chrono::nanoseconds{0} : deadline - now;
 }
 
 bool StillOpen(const std::vector<RegisteredWindow>& windows, const RegisteredWindow& window) {
@@ -115,7 +112,7 @@ void TApplication::HandleMessage() {
         return;
     }
     const auto deadline = state_->timers.NextDeadline();
-    const auto timeout = deadline ? std::optional(MillisecondsUntil(*deadline, Now())) : std::nullopt;
+    const auto timeout = deadline ? std::optional(TimeUntil(*deadline, Now())) : std::nullopt;
     if (auto event = state_->platform->WaitEvent(timeout)) {
         Dispatch(*event);
         // What a press changed reaches the screen before the next message is taken: the pump of the

@@ -145,8 +145,9 @@ public:
 
     // The next event, waiting for at most `timeout` (none: until one comes; zero: only what is there).
     // Empty when the time ran out or the wait was woken with nothing to hand on. Never returns events
-    // of a window that is gone.
-    virtual std::optional<PlatformEvent> WaitEvent(std::optional<std::chrono::milliseconds> timeout) = 0;
+    // of a window that is gone. A wait that ran out ends at its time, not at a whole millisecond
+    // after it: the timers' ticks are as even as the wait.
+    virtual std::optional<PlatformEvent> WaitEvent(std::optional<std::chrono::nanoseconds> timeout) = 0;
     // Safe from any thread: the waiting thread wakes with nothing, with the notice, or with a Quit (the
     // session asks the program to end: a signal).
     virtual void Wake() = 0;

@@ -31,10 +31,11 @@ std::unique_ptr<NativeWindow> FakePlatform::OpenWindow(const NativeWindowDescrip
     return std::make_unique<FakeWindow>(*this, description);
 }
 
-std::optional<PlatformEvent> FakePlatform::WaitEvent(std::optional<std::chrono::milliseconds>) {
+std::optional<PlatformEvent> FakePlatform::WaitEvent(std::optional<std::chrono::nanoseconds> timeout) {
     if (lost_)
         EndForLostDisplay();
     const std::scoped_lock lock(queueMutex_);
+    waits_.push_back(timeout);
     while (!queue_.empty()) {
         PlatformEvent event = std::move(queue_.front());
         queue_.pop_front();

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace toolkit {
@@ -27,6 +28,24 @@ void SetIcon(SDL_Window* window, const IconImage& icon) {
 int Milliseconds(std::chrono::milliseconds timeout) {
     return timeout.count() > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
                                                              : static_cast<int>(timeout.count());
+}
+
+// SDL waits in whole milliseconds and measures them on a clock of whole milliseconds, so a wait of its
+// own ends up to a millisecond early or late. It waits here for the whole milliseconds left, and a
+// sleep takes the rest: less than a millisecond in which an event waits for the sleep to end.
+bool WaitEventUntil(SDL_Event& event, std::chrono::steady_clock::time_point end) {
+    for (;;) {
+        const auto left =
+            std::chrono::floor<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        if (SDL_WaitEventTimeout(&event, Milliseconds(left)) != 0)
+            return true;
+    }
+    if (SDL_PollEvent(&event) != 0)
+        return true;
+    std::this_thread::sleep_until(end);
+    return false;
 }
 
 } // namespace
@@ -145,7 +164,7 @@ std::optional<PlatformEvent> SdlPlatform::Translated(const SDL_Event& event) con
     return result;
 }
 
-std::optional<PlatformEvent> SdlPlatform::WaitEvent(std::optional<std::chrono::milliseconds> timeout) {
+std::optional<PlatformEvent> SdlPlatform::WaitEvent(std::optional<std::chrono::nanoseconds> timeout) {
     SDL_Event event;
     bool got = false;
     if (!timeout)
@@ -153,7 +172,7 @@ std::optional<PlatformEvent> SdlPlatform::WaitEvent(std::optional<std::chrono::m
     else if (timeout->count() <= 0)
         got = SDL_PollEvent(&event) != 0;
     else
-        got = SDL_WaitEventTimeout(&event, Milliseconds(*timeout)) != 0;
+        got = WaitEventUntil(event, std::chrono::steady_clock::now() + *timeout);
     if (!got)
         return std::nullopt;
     if (auto translated = Translated(event))

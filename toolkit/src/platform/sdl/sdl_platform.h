@@ -25,7 +25,7 @@ public:
     std::unique_ptr<NativeWindow> OpenWindow(const NativeWindowDescription& description) override;
     DesktopMonitors Monitors() const override;
     int LogicalResolution() const override { return 0; }
-    std::optional<PlatformEvent> WaitEvent(std::optional<std::chrono::milliseconds> timeout) override;
+    std::optional<PlatformEvent> WaitEvent(std::optional<std::chrono::nanoseconds> timeout) override;
     void Wake() override;
     bool PostNotice(std::uint32_t receiver, int code) override;
     void PostQuit() override;

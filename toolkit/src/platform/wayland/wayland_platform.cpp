@@ -201,7 +201,7 @@ std::optional<PlatformEvent> WaylandPlatform::Translated(const WindowEvent& even
     return std::nullopt;
 }
 
-std::optional<PlatformEvent> WaylandPlatform::WaitEvent(std::optional<std::chrono::milliseconds> timeout) {
+std::optional<PlatformEvent> WaylandPlatform::WaitEvent(std::optional<std::chrono::nanoseconds> timeout) {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (timeout)
         deadline = std::chrono::steady_clock::now() + *timeout;

@@ -24,7 +24,7 @@ public:
     std::unique_ptr<NativeWindow> OpenWindow(const NativeWindowDescription& description) override;
     DesktopMonitors Monitors() const override;
     int LogicalResolution() const override;
-    std::optional<PlatformEvent> WaitEvent(std::optional<std::chrono::milliseconds> timeout) override;
+    std::optional<PlatformEvent> WaitEvent(std::optional<std::chrono::nanoseconds> timeout) override;
     void Wake() override;
     void PostQuit() override;
     bool PostNotice(std::uint32_t receiver, int code) override;

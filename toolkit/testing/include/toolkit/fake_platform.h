@@ -2,9 +2,11 @@
 
 #include "platform/platform.h"
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // A platform of no window system for unit tests: windows are memory, the monitors are what the test
@@ -54,7 +56,7 @@ public:
     int LogicalResolution() const override { return 0; }
     // Never blocks: what the test queued, else nothing. After LoseDisplay the program ends here, as it
     // does on a real display when the wait finds the connection broken.
-    std::optional<PlatformEvent> WaitEvent(std::optional<std::chrono::milliseconds> timeout) override;
+    std::optional<PlatformEvent> WaitEvent(std::optional<std::chrono::nanoseconds> timeout) override;
     void Wake() override {}
     bool PostNotice(std::uint32_t receiver, int code) override;
     void PostQuit() override { Post(nullptr, platform_event::Quit{}); }
@@ -65,6 +67,8 @@ public:
     void LoseDisplay() { lost_ = true; }
     // The windows open now, in the order they were made.
     const std::vector<FakeWindow*>& Windows() const { return windows_; }
+    // What each wait was asked to wait for, in order.
+    const std::vector<std::optional<std::chrono::nanoseconds>>& Waits() const { return waits_; }
 
 private:
     friend class FakeWindow;
@@ -73,6 +77,7 @@ private:
     std::mutex queueMutex_;
     std::deque<PlatformEvent> queue_;
     std::vector<FakeWindow*> windows_;
+    std::vector<std::optional<std::chrono::nanoseconds>> waits_;
     bool lost_ = false;
 };
 

@@ -66,7 +66,7 @@ public:
     ~ManualClock();
     ManualClock(const ManualClock&) = delete;
     ManualClock& operator=(const ManualClock&) = delete;
-    void Advance(std::chrono::milliseconds step) { now_ += step; }
+    void Advance(std::chrono::steady_clock::duration step) { now_ += step; }
     std::chrono::steady_clock::time_point Now() const { return now_; }
 
 private:
