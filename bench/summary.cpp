@@ -25,14 +25,20 @@ GoalTest NoGoal() {
     return {"", {}};
 }
 
+// A floor that used nothing at all leaves any use by the game infinitely far above it.
+std::optional<double> MedianRatio(const FigureRow& row) {
+    if (!row.game || !row.floor)
+        return std::nullopt;
+    return row.floor->median > 0  ? row.game->median / row.floor->median
+           : row.game->median > 0 ? std::numeric_limits<double>::infinity()
+                                  : 1.0;
+}
+
 FigureRow Row(std::string name, std::string unit, const std::vector<RunResult>& game,
               const std::vector<RunResult>& floor, const Pick& pick, const GoalTest& goal, bool ratio) {
     FigureRow row{std::move(name), std::move(unit), Over(game, pick), Over(floor, pick), {}, goal.text, {}};
-    // A floor that used nothing at all leaves any use by the game infinitely far above it.
-    if (ratio && row.game && row.floor)
-        row.ratio = row.floor->median > 0  ? row.game->median / row.floor->median
-                    : row.game->median > 0 ? std::numeric_limits<double>::infinity()
-                                           : 1.0;
+    if (ratio)
+        row.ratio = MedianRatio(row);
     if (goal.met && row.game && (!ratio || row.ratio))
         row.met = goal.met(row);
     return row;
@@ -164,6 +170,8 @@ std::vector<FigureRow> Summarise(const std::vector<RunResult>& game, const std::
             return r.tickFigures ? std::optional(r.tickFigures->p99DeviationMs) : std::nullopt;
         },
         {"<= 1", [](const FigureRow& row) { return row.game->median <= 1; }}, false);
+    // The goal is the game's own; the floor's figure of the same runs shows what the machine's load left.
+    rows.back().ratio = MedianRatio(rows.back());
     add(
         "ticks in 40 ms after a 300 ms stall", "count",
         [](const RunResult& r) {

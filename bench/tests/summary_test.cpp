@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,28 @@ TEST(Summary, XConnectionsStandAgainstTheFloors) {
         ASSERT_TRUE(connections.game && connections.floor && connections.ratio) << figures.game;
         EXPECT_EQ(connections.game->median, figures.game);
         EXPECT_EQ(connections.met, figures.met) << figures.game << " against " << figures.floor;
+    }
+}
+
+// The tick p99's goal is the game's own, met or missed whatever the floor shows; the ratio beside it
+// sets the game against the floor of the same runs.
+TEST(Summary, TickDeviationIsJudgedOnTheGameAndSetAgainstTheFloor) {
+    const struct {
+        double game;
+        std::optional<double> floor;
+        std::optional<double> ratio;
+        bool met;
+    } cases[] = {{0.5, 1.0, 0.5, true}, {1.5, 0.75, 2.0, false}, {0.8, std::nullopt, std::nullopt, true}};
+    for (const auto& figures : cases) {
+        RunResult game;
+        game.tickFigures = bench::TickFigures{50, 0, figures.game};
+        RunResult floor;
+        if (figures.floor)
+            floor.tickFigures = bench::TickFigures{50, 0, *figures.floor};
+        const auto rows = bench::Summarise({game}, {floor}, {}, {}, 50);
+        const FigureRow& deviation = RowNamed(rows, "tick p99 of |period - 50 ms|");
+        EXPECT_EQ(deviation.ratio, figures.ratio) << figures.game;
+        EXPECT_EQ(deviation.met, figures.met) << figures.game;
     }
 }
 
