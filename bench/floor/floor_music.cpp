@@ -1,10 +1,11 @@
 #include "floor_music.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <dlfcn.h>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -25,11 +26,18 @@ void LimitOpenMpToOneThread() {
         reinterpret_cast<SetNumThreads>(symbol)(1);
 }
 
+// Through C's stdio: the first C++ stream would set up the whole C++ locale, which the stack never needs.
 std::vector<char> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!in)
         throw std::runtime_error("cannot read " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<char> bytes;
+    std::array<char, 1 << 16> block;
+    while (const std::size_t count = std::fread(block.data(), 1, block.size(), in.get()))
+        bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count));
+    if (std::ferror(in.get()))
+        throw std::runtime_error("cannot read " + path);
+    return bytes;
 }
 
 std::uint32_t BigEndian(const std::vector<char>& bytes, std::size_t at, std::size_t count) {

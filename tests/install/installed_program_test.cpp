@@ -8,6 +8,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 namespace install_test {
@@ -85,6 +87,20 @@ TEST_P(InstalledProgram, StartsFromAnotherFolderAndShowsItsWindow) {
         EXPECT_NE(other.title, failure_box_title) << game.StderrText();
     EXPECT_EQ(game.StderrText().find("Exception"), std::string::npos) << game.StderrText();
     game.Kill();
+}
+
+// The first C++ stream a program makes sets up every facet of the C++ locale (0.8 MB of pages that stay
+// resident); the program reads its files without. Any stream imports one of these from libstdc++.
+TEST_P(InstalledProgram, ImportsNoCppStreamNorLocale) {
+    const auto imports = RunCommand({"nm", "--dynamic", "--undefined-only", "--demangle", program.string()},
+                                    std::chrono::seconds(30));
+    ASSERT_TRUE(imports.status.Succeeded()) << "nm: " << imports.err;
+    ASSERT_NE(imports.out.find("SDL_"), std::string::npos) << "no imports read from " << program;
+    const std::regex stream(
+        R"(std::(__cxx11::)?(locale|ios_base|\w*(stream|streambuf|filebuf|basic_ios))\b)");
+    std::istringstream lines(imports.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(std::regex_search(line, stream)) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, InstalledProgram,

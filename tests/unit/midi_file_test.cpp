@@ -2,16 +2,19 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using toolkit::media::kMaxMidiFileBytes;
 using toolkit::media::MidiEvent;
 using toolkit::media::MidiFile;
 using toolkit::media::MidiFileError;
@@ -362,6 +365,33 @@ TEST_F(MidiFilePathTest, FolderIsUnreadable) {
         FAIL() << "no error for a folder";
     } catch (const MidiFileError& error) {
         EXPECT_EQ(std::string(error.what()), "Die Datei konnte nicht gelesen werden: " + folder_.string());
+    }
+}
+
+TEST_F(MidiFilePathTest, AFileThatCannotBeReadIsNamed) {
+    // It opens, but the read of its first page fails.
+    const std::filesystem::path path = "/proc/self/mem";
+    try {
+        ReadMidiFile(path);
+        FAIL() << "no error for a file whose read fails";
+    } catch (const MidiFileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Die Datei konnte nicht gelesen werden: " + path.string());
+    }
+}
+
+TEST_F(MidiFilePathTest, AFileIsTooBigOnlyOverTheLimit) {
+    const auto path = folder_ / "riesig.mid";
+    std::ofstream(path, std::ios::binary) << "MThd";
+    for (const auto& [size, expected] :
+         {std::pair{kMaxMidiFileBytes, std::string("Der Kopf der MIDI-Datei ist zu kurz (0 statt 6 Bytes)")},
+          std::pair{kMaxMidiFileBytes + 1, "Die Datei ist zu groß für eine MIDI-Datei: " + path.string()}}) {
+        std::filesystem::resize_file(path, size);
+        try {
+            ReadMidiFile(path);
+            FAIL() << "no error for " << size << " bytes";
+        } catch (const MidiFileError& error) {
+            EXPECT_EQ(std::string(error.what()), expected) << size << " bytes";
+        }
     }
 }
 

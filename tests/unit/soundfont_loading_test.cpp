@@ -348,6 +348,18 @@ TEST(SoundFontLoading, TheSystemsFontIsWhole) {
     EXPECT_NO_THROW(toolkit::media::CheckSoundFontFile(toolkit::media::FindSoundFont()));
 }
 
+TEST(SoundFontLoading, AMissingFileAFolderAndADeviceAreNoSoundFont) {
+    TempFolder folder;
+    for (const auto& path : {folder / "fehlt.sf2", folder.Path(), std::filesystem::path("/dev/zero")}) {
+        try {
+            toolkit::media::CheckSoundFontFile(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const MediaError& error) {
+            EXPECT_EQ(std::string(error.what()), "Die Datei ist keine SoundFont-Datei: " + path.string());
+        }
+    }
+}
+
 // The game's tune played to its end through the player on SDL's disk driver, as fast as it renders.
 struct PlayedTune {
     bool ended = false;

@@ -1,17 +1,16 @@
 #include "midi/midi_file.h"
 
 #include "byte_reader.h"
+#include "files/input_file.h"
 #include "midi_track_reader.h"
 #include "rmid_container.h"
 
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace toolkit::media {
 
@@ -269,34 +268,19 @@ MidiFile ReadMidiFile(std::span<const std::byte> bytes) {
 }
 
 MidiFile ReadMidiFile(const std::filesystem::path& path) {
-    const std::string name = path.string();
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        throw MidiFileError("Die Datei wurde nicht gefunden: " + name);
+    const auto file = files::ReadWholeFile(path, kMaxMidiFileBytes);
+    switch (file.error) {
+    case files::FileError::kNone:
+        return ReadMidiFile(std::as_bytes(std::span(file.bytes)));
+    case files::FileError::kNotFound:
+        throw MidiFileError("Die Datei wurde nicht gefunden: " + path.string());
+    case files::FileError::kTooBig:
+        throw MidiFileError("Die Datei ist zu groß für eine MIDI-Datei: " + path.string());
+    case files::FileError::kFolder:
+    case files::FileError::kUnreadable:
+        break;
     }
-    std::ifstream in;
-    if (!error && !std::filesystem::is_directory(status)) {
-        in.open(path, std::ios::binary);
-    }
-    if (!in.is_open()) {
-        throw MidiFileError("Die Datei konnte nicht gelesen werden: " + name);
-    }
-    std::vector<std::byte> bytes;
-    std::array<char, 1 << 16> block{};
-    while (in) {
-        in.read(block.data(), block.size());
-        const auto count = static_cast<std::size_t>(in.gcount());
-        if (bytes.size() + count > kMaxMidiFileBytes) {
-            throw MidiFileError("Die Datei ist zu groß für eine MIDI-Datei: " + name);
-        }
-        const auto* first = reinterpret_cast<const std::byte*>(block.data());
-        bytes.insert(bytes.end(), first, first + count);
-    }
-    if (in.bad()) {
-        throw MidiFileError("Die Datei konnte nicht gelesen werden: " + name);
-    }
-    return ReadMidiFile(std::span<const std::byte>(bytes));
+    throw MidiFileError("Die Datei konnte nicht gelesen werden: " + path.string());
 }
 
 void ForEachEvent(const MidiFile& file, const std::function<void(int track, const MidiEvent& event)>& visit) {

@@ -1,5 +1,6 @@
 #include "soundfont_file.h"
 
+#include "files/input_file.h"
 #include "fluid_library.h"
 #include "media_error.h"
 #include "soundfont_structure.h"
@@ -10,13 +11,11 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace toolkit::media {
 
@@ -56,14 +55,14 @@ struct OpenFile {
 // The view of a SoundFont whose preset data is its last list, cut to `presets`; null where the file is
 // laid out otherwise or does not hold together, and FluidSynth reads the whole file.
 std::shared_ptr<const ViewImage> MakeView(const std::filesystem::path& font, const PresetKeys& presets) {
-    std::ifstream in(font, std::ios::binary);
+    files::InputFile in(font);
     std::array<char, kRiffHeader> header{};
-    if (!in.read(header.data(), header.size()))
+    if (!in.ReadExactly(header))
         return nullptr;
     const std::uint64_t fileEnd = std::uint64_t{LittleEndian32(header, 4)} + 8;
     for (std::uint64_t at = kRiffHeader; at + kListHeader <= fileEnd;) {
         std::array<char, kListHeader> list{};
-        if (!in.seekg(static_cast<std::streamoff>(at)) || !in.read(list.data(), list.size()))
+        if (!in.Seek(at) || !in.ReadExactly(list))
             return nullptr;
         const std::uint64_t end = at + 8 + LittleEndian32(list, 4);
         if (std::string_view(list.data() + 8, 4) != "pdta") {
@@ -73,7 +72,7 @@ std::shared_ptr<const ViewImage> MakeView(const std::filesystem::path& font, con
         if (end != fileEnd || end - at - kListHeader > (64u << 20))
             return nullptr;
         std::vector<char> presetData(end - at - kListHeader);
-        if (!in.read(presetData.data(), static_cast<std::streamsize>(presetData.size())))
+        if (!in.ReadExactly(presetData))
             return nullptr;
         const auto subset = PresetDataSubset(presetData, presets);
         if (!subset)
@@ -169,18 +168,17 @@ int Close(void* opened) {
 
 void CheckSoundFontFile(const std::filesystem::path& path) {
     const std::string notASoundFont = "Die Datei ist keine SoundFont-Datei: " + path.string();
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
+    files::InputFile file(path);
+    const auto size = file.Size();
     std::array<char, 12> header{};
-    std::ifstream file(path, std::ios::binary);
-    if (error || !file.read(header.data(), header.size()))
+    if (!size || !file.ReadExactly(header))
         throw MediaError(notASoundFont);
     const std::string riff(header.data(), 4);
     const std::string form(header.data() + 8, 4);
     if (riff != "RIFF" || form != "sfbk")
         throw MediaError(notASoundFont);
     const std::uint32_t riffSize = LittleEndian32(header, 4);
-    if (std::uintmax_t{riffSize} + 8 != size || !SoundFontStructureHolds(file, riffSize))
+    if (std::uint64_t{riffSize} + 8 != *size || !SoundFontStructureHolds(file, riffSize))
         throw MediaError("Die SoundFont-Datei ist unvollständig oder beschädigt: " + path.string());
 }
 

@@ -28,8 +28,8 @@ struct ListHeader {
     std::uint32_t dataSize;
 };
 
-std::optional<ListHeader> ReadListHeader(std::istream& file, std::array<char, kListHeader>& bytes) {
-    if (!file.read(bytes.data(), bytes.size()))
+std::optional<ListHeader> ReadListHeader(files::InputFile& file, std::array<char, kListHeader>& bytes) {
+    if (!file.ReadExactly(bytes))
         return std::nullopt;
     const std::uint32_t size = LittleEndian(bytes, 4, 4);
     if (std::string_view(bytes.data(), 4) != "LIST" || size < 4)
@@ -139,7 +139,7 @@ bool PresetDataHolds(std::span<const char> data) {
 
 } // namespace
 
-bool SoundFontStructureHolds(std::istream& file, std::uint32_t riffSize) {
+bool SoundFontStructureHolds(files::InputFile& file, std::uint32_t riffSize) {
     std::array<char, kListHeader> header{};
     if (riffSize < 4)
         return false;
@@ -154,17 +154,18 @@ bool SoundFontStructureHolds(std::istream& file, std::uint32_t riffSize) {
             if (list->dataSize > kMaxInfoBytes)
                 return false;
             std::vector<char> info(list->dataSize);
-            if (!file.read(info.data(), static_cast<std::streamsize>(info.size())) || !InfoHolds(info))
+            if (!file.ReadExactly(info) || !InfoHolds(info))
                 return false;
         } else {
             sampleDataSize = list->dataSize;
             if (sampleDataSize > 0) {
                 std::array<char, kChunkHeader> samples{};
-                if (sampleDataSize < kChunkHeader || !file.read(samples.data(), samples.size()) ||
+                if (sampleDataSize < kChunkHeader || !file.ReadExactly(samples) ||
                     std::string_view(samples.data(), 4) != "smpl" ||
                     LittleEndian(samples, 4, 4) > sampleDataSize - kChunkHeader)
                     return false;
-                file.seekg(sampleDataSize - kChunkHeader, std::ios::cur);
+                if (!file.Skip(sampleDataSize - kChunkHeader))
+                    return false;
             }
         }
     }
@@ -173,8 +174,7 @@ bool SoundFontStructureHolds(std::istream& file, std::uint32_t riffSize) {
         list->dataSize > kMaxPresetDataBytes)
         return false;
     std::vector<char> presetData(list->dataSize);
-    return file.read(presetData.data(), static_cast<std::streamsize>(presetData.size())) &&
-           PresetDataHolds(presetData);
+    return file.ReadExactly(presetData) && PresetDataHolds(presetData);
 }
 
 } // namespace toolkit::media

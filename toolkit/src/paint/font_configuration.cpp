@@ -1,7 +1,8 @@
 #include "paint/font_configuration.h"
 
-#include <fstream>
-#include <sstream>
+#include "files/input_file.h"
+
+#include <limits>
 #include <system_error>
 
 namespace toolkit {
@@ -33,10 +34,8 @@ std::string FontConfigurationIn(const std::vector<std::filesystem::path>& dataFo
         std::error_code error;
         if (!std::filesystem::is_regular_file(file, error))
             continue;
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        const auto text = files::ReadWholeFile(file, std::numeric_limits<std::uint64_t>::max());
+        return {text.bytes.begin(), text.bytes.end()};
     }
     return BuiltInFontConfiguration();
 }
