@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fractional-scale-v1-client-protocol.h>
-#include <limits>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -56,13 +56,14 @@ const xdg_wm_base_listener kWmBaseListener{
     .ping = [](void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); },
 };
 
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-    const auto now = std::chrono::steady_clock::now();
-    if (deadline <= now)
-        return 0;
-    // Rounded up: waking early would only wait again.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-    return static_cast<int>(std::min<decltype(wait)>(wait, std::numeric_limits<int>::max()));
+// To the nanosecond: a wait in whole milliseconds wakes a timer up to a millisecond late, by a different
+// amount each time, which the timer's period shows as jitter.
+timespec TimeUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration{0});
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
+    return {static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
 }
 
 } // namespace
@@ -268,7 +269,8 @@ void Display::Wait(std::optional<std::chrono::steady_clock::time_point> deadline
     }
     pollfd fds[2] = {{wl_display_get_fd(display_), static_cast<short>(POLLIN | (unsent ? POLLOUT : 0)), 0},
                      {wakeFd_, POLLIN, 0}};
-    const int ready = poll(fds, 2, deadline ? MillisecondsUntil(*deadline) : -1);
+    const timespec timeout = deadline ? TimeUntil(*deadline) : timespec{};
+    const int ready = ppoll(fds, 2, deadline ? &timeout : nullptr, nullptr);
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) {
         if (wl_display_read_events(display_) < 0)
             Lost();
