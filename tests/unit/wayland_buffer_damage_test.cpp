@@ -54,4 +54,21 @@ TEST(WaylandBufferDamage, ManyChangesBecomeOneRectangleCoveringThemAll) {
         EXPECT_TRUE(Covers(stale, rect));
 }
 
+// A buffer whose memory went back to the system holds nothing any more; the other keeps what it
+// lacked, no more.
+TEST(WaylandBufferDamage, ALostBufferLacksAllAndTheOtherOnlyItsChanges) {
+    BufferDamage damage(2);
+    const TRect whole = TRect::FromSize(0, 0, 100, 64);
+    damage.Reset(whole);
+    damage.TakeStale(0);
+    damage.TakeStale(1);
+    const TRect face = TRect::FromSize(30, 10, 20, 20);
+    damage.Changed(face);
+    damage.Lost(1, whole);
+    EXPECT_TRUE(Covers(damage.TakeStale(1), whole));
+    const std::vector<TRect> kept = damage.TakeStale(0);
+    EXPECT_TRUE(Covers(kept, face));
+    EXPECT_FALSE(Covers(kept, TRect::FromSize(0, 40, 100, 24))) << "buffer 0 lost nothing there";
+}
+
 } // namespace

@@ -98,6 +98,26 @@ std::size_t FirstCommitOf(const std::string& protocol, const std::string& toplev
                                                         : protocol.find(surface + ".commit()", made);
 }
 
+// The rows of the picture that its first damage covers across the whole width: the surface's own
+// buffer, or those of the sub-surfaces it is shown in, each damaged whole.
+int FirstPictureRowsDamaged(const std::string& protocol, const std::string& surface, int width) {
+    const auto wholeRows = [&](const std::string& shown) {
+        std::smatch damage;
+        const std::regex whole(shown + R"(\.damage_buffer\(0, 0, )" + std::to_string(width) +
+                               R"(, ([0-9]+)\))");
+        return std::regex_search(protocol, damage, whole) ? std::stoi(damage[1].str()) : 0;
+    };
+    if (const int rows = wholeRows(surface); rows > 0)
+        return rows;
+    int rows = 0;
+    const std::regex part(R"(get_subsurface\(new id wl_subsurface@[0-9]+, (wl_surface@[0-9]+), )" + surface +
+                          R"(\))");
+    for (auto it = std::sregex_iterator(protocol.begin(), protocol.end(), part); it != std::sregex_iterator();
+         ++it)
+        rows += wholeRows((*it)[1]);
+    return rows;
+}
+
 constexpr const char* kDisplayLost = "pluffel: Die Verbindung zum Bildschirm ist abgebrochen.\n";
 
 // The game on a native Wayland desktop: only WAYLAND_DISPLAY, no DISPLAY.
@@ -451,8 +471,8 @@ TEST_F(OnWayland, TheGameIsFullScreenFromItsFirstConfigure) {
               std::to_string(kScreen.width) + "x" + std::to_string(kScreen.height))
         << "the first configure is not the output's size";
     // The first picture is new everywhere: it damages all of its buffer, the width first.
-    const std::string whole = ".damage_buffer(0, 0, " + configure[1].str() + ", " + configure[2].str() + ")";
-    EXPECT_NE(protocol.find(SurfaceOf(protocol, toplevel) + whole), std::string::npos)
+    EXPECT_EQ(FirstPictureRowsDamaged(protocol, SurfaceOf(protocol, toplevel), std::stoi(configure[1].str())),
+              std::stoi(configure[2].str()))
         << "no damage of the whole first picture";
 }
 

@@ -108,7 +108,7 @@ void FormWindow::PaintIfDirty() {
         return;
     // Taken before painting: a control that fails to paint is not painted again and again.
     const std::vector<TRect> rects = dirty_.Take();
-    const PixelBuffer pixels = window_->Picture();
+    const PixelBuffer pixels = window_->PictureToPaint(rects);
     const TRect pictureRect = TRect::FromSize(0, 0, pixels.width, pixels.height);
     const bool eachOnItsOwn = window_->PresentsEachRectangle();
     std::vector<TRect> areas;

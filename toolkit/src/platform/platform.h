@@ -68,6 +68,10 @@ public:
     // BufferScale()). Throws EDisplayError when the window cannot be painted. What was painted stays
     // until it is painted over; the buffer may move when the window's size changes.
     virtual PixelBuffer Picture() = 0;
+    // The picture, about to be painted over in these areas only (in buffer pixels): a window that
+    // keeps parts of its picture apart gets those parts ready. Nothing outside them may change
+    // until they are presented.
+    virtual PixelBuffer PictureToPaint(std::span<const TRect> /*areas*/) { return Picture(); }
     // Puts the painted rectangles of the picture on the screen.
     virtual void Present(std::span<const TRect> rects) = 0;
     // Whether presenting one rectangle at a time costs little, so that each can be shown as soon as

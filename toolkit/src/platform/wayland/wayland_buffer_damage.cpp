@@ -30,6 +30,10 @@ void BufferDamage::Changed(const TRect& rect) {
     }
 }
 
+void BufferDamage::Lost(std::size_t buffer, const TRect& whole) {
+    stale_.at(buffer).assign(1, whole);
+}
+
 std::vector<TRect> BufferDamage::TakeStale(std::size_t buffer) {
     return std::exchange(stale_.at(buffer), {});
 }

@@ -16,6 +16,8 @@ public:
     // A new picture size: every buffer lacks all of it.
     void Reset(const TRect& whole);
     void Changed(const TRect& rect);
+    // The buffer's pixels are gone: it lacks all of the picture.
+    void Lost(std::size_t buffer, const TRect& whole);
     // What the buffer must take from the picture before it is shown; it then lacks nothing.
     std::vector<TRect> TakeStale(std::size_t buffer);
     std::size_t Buffers() const { return stale_.size(); }

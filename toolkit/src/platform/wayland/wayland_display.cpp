@@ -129,6 +129,8 @@ void Display::Release() {
         wp_viewporter_destroy(viewporter_);
     if (wmBase_)
         xdg_wm_base_destroy(wmBase_);
+    if (subcompositor_)
+        wl_subcompositor_destroy(subcompositor_);
     if (shm_)
         wl_shm_destroy(shm_);
     if (compositor_)
@@ -155,6 +157,8 @@ void Display::Global(std::uint32_t name, const char* interface, std::uint32_t ve
         compositorVersion_ = static_cast<int>(std::min<std::uint32_t>(version, 4));
     } else if (is(wl_shm_interface) && !shm_) {
         shm_ = Bind<wl_shm>(registry_, name, wl_shm_interface, version, 1);
+    } else if (is(wl_subcompositor_interface) && !subcompositor_) {
+        subcompositor_ = Bind<wl_subcompositor>(registry_, name, wl_subcompositor_interface, version, 1);
     } else if (is(xdg_wm_base_interface) && !wmBase_) {
         wmBase_ = Bind<xdg_wm_base>(registry_, name, xdg_wm_base_interface, version, 2);
         xdg_wm_base_add_listener(wmBase_, &kWmBaseListener, this);

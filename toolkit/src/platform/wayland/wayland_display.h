@@ -17,6 +17,7 @@ struct wl_display;
 struct wl_output;
 struct wl_registry;
 struct wl_shm;
+struct wl_subcompositor;
 struct wl_surface;
 struct wp_fractional_scale_manager_v1;
 struct wp_viewporter;
@@ -68,6 +69,7 @@ public:
     wl_compositor* Compositor() const { return compositor_; }
     int CompositorVersion() const { return compositorVersion_; }
     wl_shm* Shm() const { return shm_; }
+    wl_subcompositor* Subcompositor() const { return subcompositor_; }
     xdg_wm_base* WmBase() const { return wmBase_; }
     wp_viewporter* Viewporter() const { return viewporter_; }
     wp_fractional_scale_manager_v1* FractionalScale() const { return fractionalScale_; }
@@ -110,6 +112,7 @@ private:
     wl_compositor* compositor_ = nullptr;
     int compositorVersion_ = 0;
     wl_shm* shm_ = nullptr;
+    wl_subcompositor* subcompositor_ = nullptr;
     xdg_wm_base* wmBase_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
     wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;

@@ -109,13 +109,15 @@ public:
             return TRect::FromSize(bounds_.Left, bounds_.Top, toplevel_.Width(), toplevel_.Height());
         return bounds_;
     }
-    PixelBuffer Picture() override {
-        if (!toplevel_.Pixels())
+    PixelBuffer Picture() override { return PictureToPaint({}); }
+    PixelBuffer PictureToPaint(std::span<const TRect> areas) override {
+        std::uint8_t* pixels = toplevel_.Pixels(areas);
+        if (!pixels)
             throw EDisplayError("Das Fenster kann nicht gezeichnet werden: es ist nicht gezeigt");
-        return {reinterpret_cast<std::uint32_t*>(toplevel_.Pixels()), toplevel_.Width(), toplevel_.Height(),
+        return {reinterpret_cast<std::uint32_t*>(pixels), toplevel_.Width(), toplevel_.Height(),
                 toplevel_.Pitch()};
     }
-    void Present(std::span<const TRect> rects) override { toplevel_.Present({rects.begin(), rects.end()}); }
+    void Present(std::span<const TRect> rects) override { toplevel_.Present(rects); }
     bool PresentsEachRectangle() const override { return false; }
 
     const wayland::Toplevel& Toplevel() const { return toplevel_; }

@@ -1,16 +1,11 @@
 #include "platform/wayland/wayland_toplevel.h"
 
-#include "app/program_name.h"
 #include "platform/wayland/wayland_display.h"
 #include "platform/wayland/wayland_seat.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <fractional-scale-v1-client-protocol.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <utility>
 #include <viewporter-client-protocol.h>
 #include <wayland-client.h>
@@ -47,10 +42,6 @@ const xdg_toplevel_listener kToplevelListener{
 const wp_fractional_scale_v1_listener kFractionalScaleListener{
     .preferred_scale = [](void* data, wp_fractional_scale_v1*,
                           std::uint32_t scale) { WindowOf(data).PreferredScale(scale); },
-};
-
-const wl_buffer_listener kBufferListener{
-    .release = [](void* data, wl_buffer* buffer) { WindowOf(data).BufferReleased(buffer); },
 };
 
 const xdg_activation_token_v1_listener kActivationTokenListener{
@@ -118,7 +109,7 @@ void Toplevel::Hide() {
         xdg_activation_token_v1_destroy(activationToken_);
     activationToken_ = nullptr;
     pendingActivation_.clear();
-    ReleaseBuffers();
+    picture_.reset();
     if (decoration_)
         zxdg_toplevel_decoration_v1_destroy(decoration_);
     xdg_toplevel_destroy(toplevel_);
@@ -176,7 +167,7 @@ void Toplevel::Activate() {
 }
 
 void Toplevel::ActivationTokenDone(xdg_activation_token_v1* token, const char* name) {
-    if (surface_ && shown_)
+    if (surface_ && picture_ && picture_->Mapped())
         xdg_activation_v1_activate(display_.Activation(), name, surface_);
     else if (surface_)
         pendingActivation_ = name;
@@ -211,6 +202,10 @@ void Toplevel::Configure(std::uint32_t serial) {
     xdg_surface_ack_configure(xdgSurface_, serial);
     configured_ = true;
     Resize();
+    if (picture_) {
+        picture_->Refresh();
+        display_.Flush();
+    }
 }
 
 void Toplevel::CloseRequested() {
@@ -280,37 +275,31 @@ void Toplevel::Resize() {
     appliedScale_ = applied;
     logicalWidth_ = logicalWidth;
     logicalHeight_ = logicalHeight;
-    if (Fractional()) {
-        wp_viewport_set_destination(viewport_, logicalWidth, logicalHeight);
-    } else if (display_.CompositorVersion() >= 3) {
-        wl_surface_set_buffer_scale(surface_, integerScale);
-    }
-    ReleaseBuffers();
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
-    const std::size_t bufferSize = static_cast<std::size_t>(Pitch()) * static_cast<std::size_t>(height_);
-    memorySize_ = bufferSize * buffers_.size();
-    const std::string program = ModuleName();
-    fd_ = memfd_create(((program.empty() ? "window" : program) + "-picture").c_str(), MFD_CLOEXEC);
-    if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(memorySize_)) != 0)
-        throw Unusable(std::string("Kein gemeinsamer Speicher für das Bild: ") + std::strerror(errno));
-    memory_ = mmap(nullptr, memorySize_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-    if (memory_ == MAP_FAILED) {
-        memory_ = nullptr;
-        throw Unusable(std::string("Kein gemeinsamer Speicher für das Bild: ") + std::strerror(errno));
-    }
-    wl_shm_pool* pool = wl_shm_create_pool(display_.Shm(), fd_, static_cast<std::int32_t>(memorySize_));
-    for (std::size_t i = 0; i < buffers_.size(); ++i) {
-        Buffer& buffer = buffers_[i];
-        buffer.pixels = static_cast<std::uint8_t*>(memory_) + i * bufferSize;
-        buffer.buffer = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(i * bufferSize), width_,
-                                                  height_, Pitch(), WL_SHM_FORMAT_XRGB8888);
-        buffer.busy = false;
-        wl_buffer_add_listener(buffer.buffer, &kBufferListener, this);
-    }
-    wl_shm_pool_destroy(pool);
-    damage_.Reset(TRect::FromSize(0, 0, width_, height_));
+    const PictureGeometry geometry{.width = width_,
+                                   .height = height_,
+                                   .logicalWidth = std::max(logicalWidth, 1),
+                                   .logicalHeight = std::max(logicalHeight, 1),
+                                   .scale120 = Fractional() ? scale120_
+                                                            : 120 * static_cast<std::uint32_t>(integerScale),
+                                   .fractional = Fractional()};
+    const bool layered = StripPicture::Layered(display_, geometry);
+    if (layered && !viewport_)
+        viewport_ = wp_viewporter_get_viewport(display_.Viewporter(), surface_);
+    if (layered || Fractional())
+        wp_viewport_set_destination(viewport_, geometry.logicalWidth, geometry.logicalHeight);
+    else if (viewport_)
+        wp_viewport_set_destination(viewport_, -1, -1);
+    if (display_.CompositorVersion() >= 3)
+        wl_surface_set_buffer_scale(surface_, layered || Fractional() ? 1 : integerScale);
+    // The first picture is painted whole as the window is shown: only a new one is news.
+    const bool resized = picture_ != nullptr;
+    picture_.reset();
+    picture_ = std::make_unique<StripPicture>(display_, surface_, geometry);
     ++generation_;
+    if (!resized)
+        return;
     WindowEvent event;
     event.kind = WindowEvent::Kind::Resized;
     event.window = id_;
@@ -319,94 +308,22 @@ void Toplevel::Resize() {
     display_.Post(event);
 }
 
-void Toplevel::BufferReleased(wl_buffer* released) {
-    for (Buffer& buffer : buffers_)
-        if (buffer.buffer == released)
-            buffer.busy = false;
-}
-
-void Toplevel::ReleaseBuffers() {
-    for (Buffer& buffer : buffers_) {
-        if (buffer.buffer)
-            wl_buffer_destroy(buffer.buffer);
-        buffer = Buffer{};
+std::uint8_t* Toplevel::Pixels(std::span<const TRect> areas) {
+    while (surface_ && picture_ && !picture_->Prepare(areas)) {
+        // The compositor still reads both buffers of a strip: wait for it to let one go, or for a new
+        // picture.
+        const std::uint64_t generation = generation_;
+        const std::uint64_t releases = picture_->Releases();
+        display_.DispatchUntil(
+            [&] { return !picture_ || generation_ != generation || picture_->Releases() != releases; });
     }
-    if (memory_)
-        munmap(memory_, memorySize_);
-    memory_ = nullptr;
-    if (fd_ >= 0)
-        close(fd_);
-    fd_ = -1;
-    painting_.reset();
-    shown_.reset();
+    return surface_ && picture_ ? picture_->Pixels() : nullptr;
 }
 
-void Toplevel::CatchUp(std::size_t index) {
-    const std::vector<TRect> stale = damage_.TakeStale(index);
-    if (!shown_ || *shown_ == index)
+void Toplevel::Present(std::span<const TRect> rects) {
+    if (!surface_ || !picture_ || rects.empty())
         return;
-    const TRect whole = TRect::FromSize(0, 0, width_, height_);
-    const std::uint8_t* source = buffers_[*shown_].pixels;
-    std::uint8_t* target = buffers_[index].pixels;
-    const auto pitch = static_cast<std::ptrdiff_t>(Pitch());
-    for (const TRect& rect : stale) {
-        const TRect area = rect.Intersection(whole);
-        if (area.IsEmpty())
-            continue;
-        for (int y = area.Top; y < area.Bottom; ++y)
-            std::memcpy(target + y * pitch + area.Left * 4, source + y * pitch + area.Left * 4,
-                        static_cast<std::size_t>(area.Width()) * 4);
-    }
-}
-
-std::uint8_t* Toplevel::Pixels() {
-    while (surface_ && memory_ && !painting_) {
-        const auto free =
-            std::find_if(buffers_.begin(), buffers_.end(), [](const Buffer& buffer) { return !buffer.busy; });
-        if (free == buffers_.end()) {
-            // The compositor still reads both: wait for it to let one go, or for new buffers.
-            const std::uint64_t generation = generation_;
-            display_.DispatchUntil([&] {
-                return generation_ != generation ||
-                       std::any_of(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return !b.busy; });
-            });
-            continue;
-        }
-        const auto index = static_cast<std::size_t>(free - buffers_.begin());
-        CatchUp(index);
-        painting_ = index;
-    }
-    return painting_ ? buffers_[*painting_].pixels : nullptr;
-}
-
-void Toplevel::Present(const std::vector<TRect>& rects) {
-    if (!surface_ || !painting_ || rects.empty())
-        return;
-    const TRect whole = TRect::FromSize(0, 0, width_, height_);
-    for (const TRect& rect : rects)
-        damage_.Changed(rect.Intersection(whole));
-    // What was painted there is what the other buffers lack now.
-    const std::size_t index = *painting_;
-    damage_.TakeStale(index);
-    wl_surface_attach(surface_, buffers_[index].buffer, 0, 0);
-    const double scale = Scale();
-    for (const TRect& rect : rects) {
-        const TRect area = rect.Intersection(whole);
-        if (area.IsEmpty())
-            continue;
-        if (display_.CompositorVersion() >= 4) {
-            wl_surface_damage_buffer(surface_, area.Left, area.Top, area.Width(), area.Height());
-        } else {
-            const int left = static_cast<int>(std::floor(area.Left / scale));
-            const int top = static_cast<int>(std::floor(area.Top / scale));
-            wl_surface_damage(surface_, left, top, CeilDiv(area.Right, scale) - left,
-                              CeilDiv(area.Bottom, scale) - top);
-        }
-    }
-    wl_surface_commit(surface_);
-    buffers_[index].busy = true;
-    shown_ = index;
-    painting_.reset();
+    picture_->Present(rects);
     if (!pendingActivation_.empty())
         xdg_activation_v1_activate(display_.Activation(), std::exchange(pendingActivation_, {}).c_str(),
                                    surface_);

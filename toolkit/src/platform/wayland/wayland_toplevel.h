@@ -1,15 +1,14 @@
 #pragma once
 
-#include "platform/wayland/wayland_buffer_damage.h"
+#include "platform/wayland/wayland_strip_picture.h"
 #include "toolkit/geometry.h"
 
-#include <array>
 #include <cstdint>
-#include <optional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-struct wl_buffer;
 struct wl_output;
 struct wl_surface;
 struct wp_fractional_scale_v1;
@@ -39,8 +38,8 @@ struct ToplevelDescription {
 };
 
 // A window of its own on the compositor: a surface in the toplevel role, with no title bar of the
-// compositor's where it lets the client choose, its picture in two shared memory buffers drawn at the
-// density of the outputs it is on.
+// compositor's where it lets the client choose, its picture in shared memory drawn at the density of
+// the outputs it is on.
 class Toplevel {
 public:
     Toplevel(Display& display, ToplevelDescription description);
@@ -67,15 +66,15 @@ public:
 
     // Pixels of the picture per unit of the compositor's logical coordinates.
     double Scale() const;
-    // Where the program paints the next picture: XRGB8888, Pitch() bytes a row, the buffer that is
-    // shown next, brought up to date with the one shown last; null until shown. Waits for the
-    // compositor to let go of a buffer when it still reads both.
-    std::uint8_t* Pixels();
+    // Where the program paints the next picture: XRGB8888, Pitch() bytes a row, what is shown now,
+    // with the areas (in the picture's pixels) ready to be painted over; null until shown. Waits for
+    // the compositor to let go of a buffer when it still reads both of a part of the picture.
+    std::uint8_t* Pixels(std::span<const TRect> areas);
     int Width() const { return width_; }
     int Height() const { return height_; }
-    int Pitch() const { return width_ * 4; }
+    int Pitch() const { return picture_ ? picture_->Pitch() : width_ * 4; }
     // Puts the painted rectangles (in the picture's pixels) on the screen.
-    void Present(const std::vector<TRect>& rects);
+    void Present(std::span<const TRect> rects);
 
     void Configure(std::uint32_t serial);
     void ToplevelConfigure(int width, int height);
@@ -86,21 +85,11 @@ public:
     void OutputRemoved(wl_output* output);
     // The scale of an output changed: the picture follows.
     void FollowScale();
-    void BufferReleased(wl_buffer* buffer);
 
 private:
-    struct Buffer {
-        wl_buffer* buffer = nullptr;
-        std::uint8_t* pixels = nullptr;
-        bool busy = false;
-    };
-
     int IntegerScale() const;
     bool Fractional() const { return scale120_ != 0; }
     void Resize();
-    void ReleaseBuffers();
-    // What the buffer lacks, from the one shown last.
-    void CatchUp(std::size_t buffer);
 
     Display& display_;
     ToplevelDescription description_;
@@ -124,15 +113,9 @@ private:
     int logicalHeight_ = 0;
     int width_ = 0;
     int height_ = 0;
-    std::optional<std::size_t> painting_;
-    std::optional<std::size_t> shown_;
-    std::array<Buffer, 2> buffers_{};
-    BufferDamage damage_{2};
-    void* memory_ = nullptr;
-    std::size_t memorySize_ = 0;
-    int fd_ = -1;
-    // Grows with each new set of buffers: a present that waited for a free buffer starts again when
-    // the buffers changed meanwhile.
+    std::unique_ptr<StripPicture> picture_;
+    // Grows with each new picture: a paint that waited for a free buffer starts again when the
+    // picture changed meanwhile.
     std::uint64_t generation_ = 0;
 };
 
