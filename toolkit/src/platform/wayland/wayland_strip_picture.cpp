@@ -74,7 +74,8 @@ StripPicture::StripPicture(Display& display, wl_surface* window, const PictureGe
         view_ = static_cast<std::uint8_t*>(view);
         for (std::size_t strip = 0; strip < strips_.size(); ++strip) {
             strips_[strip].damage.Reset(TRect::FromSize(0, 0, geometry.width, layout_.Rows(strip)));
-            MapIntoView(strip, 0);
+            // Every page is painted by the first picture: mapped, and counted, from the start.
+            MapIntoView(strip, 0, true);
         }
         wl_shm_pool* pool = wl_shm_create_pool(display.Shm(), fd_, static_cast<std::int32_t>(fileBytes));
         for (std::size_t strip = 0; strip < strips_.size(); ++strip) {
@@ -110,12 +111,13 @@ StripPicture::~StripPicture() {
 
 void StripPicture::Release() {
     const bool layered = HasSubsurfaces();
-    for (Strip& strip : strips_) {
+    for (std::size_t index = 0; index < strips_.size(); ++index) {
+        Strip& strip = strips_[index];
         for (Slot& slot : strip.slots) {
             if (slot.buffer)
                 wl_buffer_destroy(slot.buffer);
             if (slot.kept)
-                munmap(slot.kept, layout_.stripBytes);
+                munmap(slot.kept, StripViewBytes(index));
         }
         if (strip.viewport)
             wp_viewport_destroy(strip.viewport);
@@ -194,10 +196,9 @@ std::uint8_t* StripPicture::StripView(std::size_t strip) const {
     return view_ + static_cast<std::size_t>(layout_.tops[strip]) * static_cast<std::size_t>(layout_.pitch);
 }
 
-// Every page of the strip is mapped, so that what the strip holds counts to the program.
-void StripPicture::MapIntoView(std::size_t strip, int slot) {
+void StripPicture::MapIntoView(std::size_t strip, int slot, bool populate) {
     if (mmap(StripView(strip), StripViewBytes(strip), PROT_READ | PROT_WRITE,
-             MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd_,
+             MAP_SHARED | MAP_FIXED | (populate ? MAP_POPULATE : 0), fd_,
              static_cast<off_t>(SlotOffset(strip, slot))) == MAP_FAILED)
         NoMemory();
 }
@@ -223,35 +224,44 @@ bool StripPicture::Prepare(std::span<const TRect> areas) {
             continue;
         }
         const int target = 1 - strip.shown;
-        Slot& back = strip.slots[target];
-        if (back.busy)
+        if (strip.slots[target].busy)
             return false;
-        if (back.kept)
-            munmap(back.kept, layout_.stripBytes);
-        back.kept = nullptr;
-        MapIntoView(index, target);
-        // The shown pixels stay mapped, and counted, while they are kept: mapped once, after they
-        // left the view.
-        Slot& front = strip.slots[strip.shown];
-        void* kept = mmap(nullptr, layout_.stripBytes, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_,
-                          static_cast<off_t>(SlotOffset(index, strip.shown)));
-        if (kept == MAP_FAILED)
-            NoMemory();
-        front.kept = static_cast<std::uint8_t*>(kept);
+        Flip(index, target);
         const auto pitch = static_cast<std::size_t>(layout_.pitch);
         const TRect local = TRect::FromSize(0, 0, geometry_.width, layout_.Rows(index));
+        const std::uint8_t* shown = strip.slots[strip.shown].kept;
         for (const TRect& stale : strip.damage.TakeStale(static_cast<std::size_t>(target))) {
             const TRect area = stale.Intersection(local);
-            for (int y = area.Top; y < area.Bottom; ++y)
-                std::memcpy(StripView(index) + static_cast<std::size_t>(y) * pitch +
-                                static_cast<std::size_t>(area.Left) * 4,
-                            front.kept + static_cast<std::size_t>(y) * pitch +
-                                static_cast<std::size_t>(area.Left) * 4,
-                            static_cast<std::size_t>(area.Width()) * 4);
+            for (int y = area.Top; y < area.Bottom; ++y) {
+                const std::size_t at =
+                    static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(area.Left) * 4;
+                std::memcpy(StripView(index) + at, shown + at, static_cast<std::size_t>(area.Width()) * 4);
+            }
         }
         strip.painting = target;
     }
     return true;
+}
+
+// The strip's shown slot leaves the view for a mapping of its own and `target` takes its place. Every
+// page a slot holds stays mapped, and counted, once: a kept slot's page tables move into the view.
+void StripPicture::Flip(std::size_t strip, int target) {
+    Strip& flipped = strips_[strip];
+    Slot& back = flipped.slots[target];
+    const std::size_t bytes = StripViewBytes(strip);
+    if (back.kept) {
+        if (mremap(back.kept, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, StripView(strip)) == MAP_FAILED)
+            NoMemory();
+        back.kept = nullptr;
+    } else {
+        // Holds nothing: the catch-up writes all of it.
+        MapIntoView(strip, target, false);
+    }
+    void* kept = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_,
+                      static_cast<off_t>(SlotOffset(strip, flipped.shown)));
+    if (kept == MAP_FAILED)
+        NoMemory();
+    flipped.slots[flipped.shown].kept = static_cast<std::uint8_t*>(kept);
 }
 
 bool StripPicture::Released(wl_buffer* buffer) {
@@ -269,7 +279,7 @@ bool StripPicture::Released(wl_buffer* buffer) {
 void StripPicture::GiveBack(std::size_t strip, int slot) {
     Slot& given = strips_[strip].slots[slot];
     if (given.kept)
-        munmap(given.kept, layout_.stripBytes);
+        munmap(given.kept, StripViewBytes(strip));
     given.kept = nullptr;
     fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(SlotOffset(strip, slot)),
               static_cast<off_t>(layout_.stripBytes));

@@ -90,7 +90,8 @@ private:
     std::size_t SlotOffset(std::size_t strip, int slot) const;
     std::size_t StripViewBytes(std::size_t strip) const;
     std::uint8_t* StripView(std::size_t strip) const;
-    void MapIntoView(std::size_t strip, int slot);
+    void MapIntoView(std::size_t strip, int slot, bool populate);
+    void Flip(std::size_t strip, int target);
     TRect StripRect(std::size_t strip) const;
     void GiveBack(std::size_t strip, int slot);
     void GiveBackResting(std::chrono::steady_clock::time_point now);
