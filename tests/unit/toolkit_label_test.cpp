@@ -1,3 +1,5 @@
+#include "app/app_internals.h"
+#include "paint/font_cache.h"
 #include "toolkit/font.h"
 #include "toolkit/label.h"
 #include "toolkit/panel.h"
@@ -82,6 +84,28 @@ TEST_F(PlainFormFixture, AutoSizeLabelTakesTheSizeOfItsTextInItsFont) {
     EXPECT_EQ(label->Height(), toolkit::TextHeightOf(Face("Arial", -13)));
     EXPECT_EQ(label->Left(), 10);
     EXPECT_EQ(label->Top(), 10);
+}
+
+// A label being read gets its font property by property (height, then name, then style): each would
+// open a font of its own, kept for the run, if the label measured its text before all were read.
+TEST_F(PlainFormFixture, AutoSizeLabelBeingReadMeasuresItsTextOnceLoadedInTheFontItEndsWith) {
+    form->BeginLoading();
+    auto* label = Add<TLabel>("label", 10, 10, 5, 5);
+    const std::size_t fontsBefore = toolkit::detail::Fonts().OpenFonts();
+    label->SetCaption("Pluffel");
+    label->SetFont(Face("MS Sans Serif", -61));
+    label->SetFont(Face("Arial", -61));
+    label->SetFont(Face("Arial", -61, kBold));
+    EXPECT_EQ(label->Width(), 5);
+    EXPECT_EQ(toolkit::detail::Fonts().OpenFonts(), fontsBefore);
+    form->NotifyLoaded();
+    EXPECT_FALSE(label->Loading());
+    EXPECT_EQ(toolkit::detail::Fonts().OpenFonts(), fontsBefore + 1);
+    EXPECT_EQ(label->Width(), toolkit::MeasureText(Face("Arial", -61, kBold), "Pluffel").Width);
+    EXPECT_EQ(label->Height(), toolkit::TextHeightOf(Face("Arial", -61, kBold)));
+    // Loaded, it follows its caption at once again.
+    label->SetCaption("Pluffel!");
+    EXPECT_EQ(label->Width(), toolkit::MeasureText(Face("Arial", -61, kBold), "Pluffel!").Width);
 }
 
 TEST_F(PlainFormFixture, LabelDrawsItsTextInTheFontColourWithinItsBounds) {

@@ -24,6 +24,7 @@ public:
     template <class T> T* CreateComponent() {
         auto component = std::make_unique<T>(this);
         T* raw = component.get();
+        raw->loading_ = loading_;
         components_.push_back(std::move(component));
         return raw;
     }
@@ -33,6 +34,10 @@ public:
     TComponent* Owner() const { return owner_; }
     std::string ClassName() const { return ClassNameOf(typeid(*this)); }
 
+    // From the start of reading the owner's layout until Loaded: what follows from several properties
+    // waits until all of them are read.
+    bool Loading() const { return loading_; }
+    void BeginLoading() { loading_ = true; }
     // Called on every owned component once the owner's whole layout has been read.
     virtual void Loaded() {}
     void NotifyLoaded();
@@ -47,6 +52,7 @@ private:
     friend const PropertyTable& PropertiesOf(const TComponent& component);
 
     TComponent* owner_;
+    bool loading_ = false;
     std::string name_;
     std::vector<std::unique_ptr<TComponent>> components_;
 };

@@ -26,6 +26,7 @@ protected:
     const PropertyTable& Properties() const override;
     void CaptionChanged() override;
     void FontChanged() override;
+    void Loaded() override;
 
 private:
     void AdjustSize();

@@ -35,8 +35,11 @@ const PropertyTable& TComponent::Properties() const {
 }
 
 void TComponent::NotifyLoaded() {
-    for (const auto& component : components_)
+    for (const auto& component : components_) {
+        component->loading_ = false;
         component->Loaded();
+    }
+    loading_ = false;
     Loaded();
 }
 

@@ -187,6 +187,7 @@ TModalResult TForm::ShowModal() {
 
 std::unique_ptr<TForm> LoadFormLayout(std::unique_ptr<TForm> form) {
     const auto layout = FindResource(form->ClassName());
+    form->BeginLoading();
     ReadFormLayout(*form, std::string_view(reinterpret_cast<const char*>(layout.data()), layout.size()));
     form->ScaleForResolution();
     form->Realign();

@@ -39,8 +39,14 @@ void TLabel::FontChanged() {
     AdjustSize();
 }
 
+void TLabel::Loaded() {
+    TControl::Loaded();
+    AdjustSize();
+}
+
+// A label being read would otherwise open a font for each of its font's properties as it is set.
 void TLabel::AdjustSize() {
-    if (!autoSize_)
+    if (!autoSize_ || Loading())
         return;
     const TTextExtent extent = MeasureText(Font(), Caption());
     SetBounds(Left(), Top(), extent.Width, extent.Height);

@@ -2,6 +2,7 @@
 
 #include "toolkit/font.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ public:
 
     // Throws Exception when no font at all can be opened.
     TTF_Font* Open(const TFont& font);
+    // How many fonts, each a face at one size and style, are open.
+    std::size_t OpenFonts() const { return fonts_.size(); }
     // Closes the open fonts and lets the font mapping go.
     void Clear();
     // The text of the fontconfig configuration to resolve faces in from now on; an empty one puts
