@@ -88,7 +88,11 @@ TEST_F(PlayerGame, NoseThenBallThenTenMissesEndTheGame) {
     ASSERT_TRUE(started.satisfied)
         << "expected points and missed \"0\" after pressing \"Neues Spiel \", got \"" << started.last.points
         << "\" and \"" << started.last.missed << "\"; " << session_.Diagnostics();
-    EXPECT_FALSE(session_.StartPanelShown(started.last.screen)) << "the start panel should disappear";
+    // Each change reaches the screen as soon as it is painted: the panel may still show beside the
+    // labels' "0" for a moment.
+    const auto panelGone = PollUntil([&] { return x.CaptureScreen(); },
+                                     [&](const Picture& s) { return !session_.StartPanelShown(s); }, 2s, 1ms);
+    EXPECT_TRUE(panelGone.satisfied) << "the start panel should disappear";
     const auto first = session_.WaitForTargetAtNewPlace(std::nullopt, 5s);
     ASSERT_TRUE(first.has_value()) << "expected the target face after the start; " << session_.Diagnostics();
     EXPECT_EQ(first->target.kind, FaceKind::normal);
