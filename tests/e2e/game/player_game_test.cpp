@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace e2e {
 using namespace harness;
@@ -72,27 +73,34 @@ TEST_F(PlayerGame, NoseThenBallThenTenMissesEndTheGame) {
     const PluffelLayout& layout = session_.Layout();
 
     session_.PressNewGame();
-    // The labels turn from "." to "0" when the game starts, each shown as soon as it is painted;
-    // both must read "0" on one screenshot before the first jump can count a miss.
+    // The start panel goes and the labels turn from "." to "0" when the game starts, each shown as soon
+    // as it is painted. Reading a label takes far longer than telling the panel from the black behind
+    // it (much longer on a loaded machine), so the screens are taken as soon as the panel is gone,
+    // well within the first jump's two seconds, and read afterwards: both labels must read "0" on one
+    // of them before the first jump can count a miss.
+    const auto panelGone = PollUntil([&] { return x.CaptureScreen(); },
+                                     [&](const Picture& s) { return !session_.StartPanelShown(s); }, 5s, 1ms);
+    ASSERT_TRUE(panelGone.satisfied) << "the start panel should disappear; " << session_.Diagnostics();
     struct Labels {
         std::string points, missed;
         Picture screen;
     };
-    const auto started = PollUntil(
-        [&] {
-            Picture s = x.CaptureScreen();
-            return Labels{session_.ReadPoints(s), session_.ReadMissed(s), std::move(s)};
-        },
-        [](const Labels& seen) { return seen.points == "0" && seen.missed == "0"; }, 5s, 1ms);
-    session_.Save(started.last.screen, "game_started");
-    ASSERT_TRUE(started.satisfied)
-        << "expected points and missed \"0\" after pressing \"Neues Spiel \", got \"" << started.last.points
-        << "\" and \"" << started.last.missed << "\"; " << session_.Diagnostics();
-    // Each change reaches the screen as soon as it is painted: the panel may still show beside the
-    // labels' "0" for a moment.
-    const auto panelGone = PollUntil([&] { return x.CaptureScreen(); },
-                                     [&](const Picture& s) { return !session_.StartPanelShown(s); }, 2s, 1ms);
-    EXPECT_TRUE(panelGone.satisfied) << "the start panel should disappear";
+    std::vector<Picture> screens;
+    screens.push_back(panelGone.last);
+    for (int more = 0; more < 3; ++more) {
+        std::this_thread::sleep_for(20ms);
+        screens.push_back(x.CaptureScreen());
+    }
+    Labels started;
+    for (Picture& screen : screens) {
+        started = Labels{session_.ReadPoints(screen), session_.ReadMissed(screen), std::move(screen)};
+        if (started.points == "0" && started.missed == "0")
+            break;
+    }
+    session_.Save(started.screen, "game_started");
+    ASSERT_TRUE(started.points == "0" && started.missed == "0")
+        << "expected points and missed \"0\" after pressing \"Neues Spiel \", got \"" << started.points
+        << "\" and \"" << started.missed << "\"; " << session_.Diagnostics();
     const auto first = session_.WaitForTargetAtNewPlace(std::nullopt, 5s);
     ASSERT_TRUE(first.has_value()) << "expected the target face after the start; " << session_.Diagnostics();
     EXPECT_EQ(first->target.kind, FaceKind::normal);
