@@ -349,34 +349,29 @@ TEST_F(MidiFilePathTest, ReadsAFile) {
     EXPECT_EQ(midi.smf, kFormat0);
 }
 
-TEST_F(MidiFilePathTest, MissingFileIsNamed) {
-    const auto path = folder_ / "fehlt.mid";
+// The text of the error reading the file gives, or "no error".
+std::string ReadError(const std::filesystem::path& path) {
     try {
         ReadMidiFile(path);
-        FAIL() << "no error for a missing file";
     } catch (const MidiFileError& error) {
-        EXPECT_EQ(std::string(error.what()), "Die Datei wurde nicht gefunden: " + path.string());
+        return error.what();
     }
+    return "no error";
+}
+
+TEST_F(MidiFilePathTest, MissingFileIsNamed) {
+    const auto path = folder_ / "fehlt.mid";
+    EXPECT_EQ(ReadError(path), "Die Datei wurde nicht gefunden: " + path.string());
 }
 
 TEST_F(MidiFilePathTest, FolderIsUnreadable) {
-    try {
-        ReadMidiFile(folder_);
-        FAIL() << "no error for a folder";
-    } catch (const MidiFileError& error) {
-        EXPECT_EQ(std::string(error.what()), "Die Datei konnte nicht gelesen werden: " + folder_.string());
-    }
+    EXPECT_EQ(ReadError(folder_), "Die Datei konnte nicht gelesen werden: " + folder_.string());
 }
 
 TEST_F(MidiFilePathTest, AFileThatCannotBeReadIsNamed) {
     // It opens, but the read of its first page fails.
     const std::filesystem::path path = "/proc/self/mem";
-    try {
-        ReadMidiFile(path);
-        FAIL() << "no error for a file whose read fails";
-    } catch (const MidiFileError& error) {
-        EXPECT_EQ(std::string(error.what()), "Die Datei konnte nicht gelesen werden: " + path.string());
-    }
+    EXPECT_EQ(ReadError(path), "Die Datei konnte nicht gelesen werden: " + path.string());
 }
 
 TEST_F(MidiFilePathTest, AFileIsTooBigOnlyOverTheLimit) {
@@ -386,12 +381,7 @@ TEST_F(MidiFilePathTest, AFileIsTooBigOnlyOverTheLimit) {
          {std::pair{kMaxMidiFileBytes, std::string("Der Kopf der MIDI-Datei ist zu kurz (0 statt 6 Bytes)")},
           std::pair{kMaxMidiFileBytes + 1, "Die Datei ist zu groß für eine MIDI-Datei: " + path.string()}}) {
         std::filesystem::resize_file(path, size);
-        try {
-            ReadMidiFile(path);
-            FAIL() << "no error for " << size << " bytes";
-        } catch (const MidiFileError& error) {
-            EXPECT_EQ(std::string(error.what()), expected) << size << " bytes";
-        }
+        EXPECT_EQ(ReadError(path), expected) << size << " bytes";
     }
 }
 
